@@ -1,0 +1,162 @@
+// The Load and Save commands over a fresh application directory: the data
+// buffer, a device record, the operation engine over the simulated
+// programmer, recording ports and a recording process starter. Tests write
+// the dialogs' hand-back sections and small data files themselves.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "buffer/data_buffer.h"
+#include "buffer/flow/load_flow.h"
+#include "buffer/flow/save_flow.h"
+#include "catalogue/device_facts.h"
+#include "catalogue/device_loader.h"
+#include "fusemap/fuse_map.h"
+#include "link/fpga_image.h"
+#include "link/programmer_link.h"
+#include "operations/copy_page_model.h"
+#include "operations/operation_engine.h"
+#include "platform/profile.h"
+#include "support/fake_ports.h"
+#include "support/simulated_programmer.h"
+#include "support/temp_dir.h"
+#include "unit/catalogue/catalogue_fixture.h"
+
+namespace burnmark::testing {
+
+class FakeProcesses : public ProcessStarter {
+public:
+    bool StartDetached(const std::string& program) override {
+        started.push_back(program);
+        if (onStart) onStart();
+        return startWorks;
+    }
+    std::vector<std::string> started;
+    bool startWorks = true;
+    std::function<void()> onStart;
+};
+
+// The dialogs as the commands see them: they write their section and go.
+class ScriptedLoadDialog : public LoadDialogPort {
+public:
+    void RunLoadDialog() override {
+        ++runs;
+        if (onRun) onRun();
+    }
+    void SetLoadPathEdit(const std::string& name) override { loadPathEdit = name; }
+    std::function<void()> onRun;
+    int runs = 0;
+    std::string loadPathEdit = "unchanged";
+};
+
+class ScriptedSaveDialog : public SaveDialogPort {
+public:
+    void RunSaveDialog() override {
+        ++runs;
+        if (onRun) onRun();
+    }
+    std::function<void()> onRun;
+    int runs = 0;
+};
+
+using Keys = std::map<std::string, std::string>;
+
+class FlowTest : public ::testing::Test {
+protected:
+    FlowTest() {
+        buffer.SetDeviceSizeProvider([this] { return DeviceSizeOf(device); });
+    }
+
+    std::string History() const { return state.HistoryIniPath(); }
+
+    void WriteSection(const std::string& section, const Keys& keys) {
+        Profile history(History());
+        for (const auto& [k, v] : keys) history.WriteString(section, k, v);
+    }
+    std::string ReadKey(const std::string& section, const std::string& key) const {
+        return Profile(History()).ReadString(section, key, "<missing>");
+    }
+
+    std::string WriteData(const std::string& name, const std::string& bytes) {
+        return dir.Write("data/" + name, bytes);
+    }
+
+    // A [LoadDlg] as the dialog's Load button leaves it, with the whole file
+    // as the range, destination 0, auto-detection and the fill off.
+    void HandBack(const std::string& path, Keys overrides = {}) {
+        const uint32_t size = GetFileSizeByName(path);
+        Keys keys = {{"SourceSAdd", "0"},      {"SourceEAdd", std::to_string(size - 1)},
+                     {"DistSAdd", "0"},        {"UserFill", "255"},
+                     {"Format", "0"},          {"UnuserFillCheck", "0"},
+                     {"Name", path},           {"OK", "1"}};
+        for (const auto& [k, v] : overrides) keys[k] = v;
+        WriteSection("LoadDlg", keys);
+    }
+
+    // A device file under INI/TESTCO, written into [SelectDlg] and loaded and
+    // sized as the selection dialog's OK does.
+    void SelectDevice(DeviceKeys keys, const std::string& extendPro = {}) {
+        std::filesystem::create_directories(dir.Path() + "FPGA");
+        dir.Write("FPGA/TEST.BIN", std::string(100, '\x5A'));
+        std::string text = "[" + std::string(kDeviceSection) + "]\r\n";
+        for (const auto& [k, v] : keys.Keys()) text += k + "=" + v + "\r\n";
+        text += extendPro;
+        dir.Write("INI/TESTCO/DEV.INI", text);
+        const std::string stored = state.AppDir + "INI\\TESTCO\\DEV.INI";
+        device.IcFileName = stored;
+        device.Manufacturer = "TESTCO";
+        WriteSection("SelectDlg", {{"IcFileName", stored}});
+        ASSERT_EQ(ApplyDeviceBufferSize(LoadContext(), buffer), DeviceLoadResult::Loaded);
+        messages.Clear();
+    }
+
+    DeviceLoadContext LoadContext() { return DeviceLoadContext{device, state, messages, fpga}; }
+
+    FlowContext Context() {
+        return FlowContext{state,   device, buffer, messages, sounds, progress,
+                           pump,    processes, link, engine, fpga, nullptr,
+                           [] { return uint64_t{0x5A00017}; }};
+    }
+
+    std::vector<uint8_t> Bytes(uint32_t at, std::size_t count) {
+        BufferLock lock = buffer.GetBufferHandle();
+        return {lock.data() + at, lock.data() + at + count};
+    }
+    uint8_t Byte(uint32_t at) { return Bytes(at, 1)[0]; }
+    void FillBuffer(uint8_t value) {
+        BufferLock lock = buffer.GetBufferHandle();
+        std::fill(lock.data(), lock.data() + lock.size(), value);
+    }
+
+    static AppState StateIn(const TempDir& d) {
+        AppState s;
+        s.AppDir = d.Path();
+        return s;
+    }
+
+    TempDir dir;
+    AppState state = StateIn(dir);
+    FakeMessages messages;
+    FakeSounds sounds;
+    FakeProgress progress;
+    FakePump pump;
+    FakeProcesses processes;
+    DataBuffer buffer{messages, progress, state.AppDir + "History_1.ini"};
+    DeviceRecord device;
+    SimulatedProgrammer sim;
+    CopyPageModel page;
+    // The engine is the failure display of the link and the fuse map, which
+    // it holds by reference only.
+    OperationEngine engine{state, device, buffer, fuseMap, link, page, messages, sounds, pump};
+    FuseMap fuseMap{messages, engine};
+    FpgaImage fpga{messages, engine, state};
+    ProgrammerLink link{sim, messages, sounds, engine, state, fpga};
+};
+
+}  // namespace burnmark::testing
