@@ -18,7 +18,6 @@ namespace {
 using burnmark::DataBuffer;
 using burnmark::DataMode;
 
-
 class CountingProgress : public burnmark::Progress {
 public:
     void SetCaption(const std::string&) override {}

@@ -34,7 +34,6 @@ namespace {
 
 // No programmer on the bench: every transfer fails, as with the cable out.
 
-
 class NoProcesses : public ProcessStarter {
 public:
     bool StartDetached(const std::string&) override { return false; }

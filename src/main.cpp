@@ -1,10 +1,9 @@
 // The program's entry: the settings checks, the main window, the message loop.
-#include <cstdlib>
-#include <memory>
-
 #include <QApplication>
 #include <QMessageBox>
 #include <QWidget>
+#include <cstdlib>
+#include <memory>
 
 #include "catalogue/ui/select_ic_dialog.h"
 #include "operations/ui/verify_error_window.h"

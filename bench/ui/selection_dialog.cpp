@@ -59,8 +59,6 @@ constexpr double kOneRoundMs = 3000;
 const char* const kCategories[] = {"MPU", "EPROM", "EEPROM", "PLD", "Memory"};
 constexpr int kMpuFilter = 2;
 
-
-
 void WriteFile(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;

@@ -1,8 +1,9 @@
 #include "buffer/address_entry.h"
-#include "platform/text.h"
 
 #include <algorithm>
 #include <cstdio>
+
+#include "platform/text.h"
 
 namespace burnmark {
 

@@ -1,5 +1,4 @@
 #include "buffer/editor_view.h"
-#include "platform/text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,6 +6,7 @@
 
 #include "platform/profile.h"
 #include "platform/settings_report.h"
+#include "platform/text.h"
 
 namespace burnmark {
 
@@ -32,8 +32,7 @@ char DigitOf(char32_t key) {
 
 uint64_t ParseHex(const std::string& digits) {
     uint64_t value = 0;
-    for (char d : digits)
-        value = value * 16 + static_cast<uint64_t>(std::max(0, HexDigit(d)));
+    for (char d : digits) value = value * 16 + static_cast<uint64_t>(std::max(0, HexDigit(d)));
     return value;
 }
 

@@ -32,9 +32,9 @@ struct OptionPatchRecord {
 std::vector<OptionPatchRecord> DecodeOptionPatches(std::span<const uint8_t, kPatchListBytes> list);
 
 struct PatchOutcome {
-    bool ok = false;           // false: there was no buffer block
-    std::size_t applied = 0;   // records written
-    std::size_t skipped = 0;   // records whose two bytes do not lie within BufferLength
+    bool ok = false;          // false: there was no buffer block
+    std::size_t applied = 0;  // records written
+    std::size_t skipped = 0;  // records whose two bytes do not lie within BufferLength
     explicit operator bool() const { return ok; }
 };
 

@@ -32,12 +32,18 @@ struct VoltageKeys {
 };
 VoltageKeys KeysOfVoltageSet(uint16_t set) {
     switch (set) {
-    case kProgramVoltages: return {"program_vcc", "program_vpp", "program_vhh"};
-    case kEraseVoltages: return {"erase_vcc", "erase_vpp", "erase_vhh"};
-    case kProtectVoltages: return {"protect_vcc", "protect_vpp", "protect_vhh"};
-    case kIdVoltages: return {"id_vcc", "id_vpp", "id_vhh"};
-    case kTestVoltages: return {"test_vcc", "test_vpp", "test_vhh"};
-    default: return {"read_vcc", "read_vpp", "read_vhh"};
+        case kProgramVoltages:
+            return {"program_vcc", "program_vpp", "program_vhh"};
+        case kEraseVoltages:
+            return {"erase_vcc", "erase_vpp", "erase_vhh"};
+        case kProtectVoltages:
+            return {"protect_vcc", "protect_vpp", "protect_vhh"};
+        case kIdVoltages:
+            return {"id_vcc", "id_vpp", "id_vhh"};
+        case kTestVoltages:
+            return {"test_vcc", "test_vpp", "test_vhh"};
+        default:
+            return {"read_vcc", "read_vpp", "read_vhh"};
     }
 }
 
@@ -135,7 +141,8 @@ std::array<uint8_t, kSocketPins> DecodeAllPinDef(std::string_view allPinDef) {
     if (allPinDef.size() < 17) return flags;
     uint64_t n = 0;
     for (std::size_t i = 4; i <= 16; ++i) n = (n << 4) | HexDigitValue(allPinDef[i]);
-    for (std::size_t k = 0; k < kSocketPins; ++k) flags[k] = static_cast<uint8_t>((n >> (49 - k)) & 1);
+    for (std::size_t k = 0; k < kSocketPins; ++k)
+        flags[k] = static_cast<uint8_t>((n >> (49 - k)) & 1);
     return flags;
 }
 
@@ -181,21 +188,23 @@ DeviceLoadResult LoadDeviceIni(const DeviceLoadContext& ctx, uint16_t voltageSet
     rec.UserEdit = file.Text("UserEdit", "MainEdit");
 
     rec.StartAddressHiText = file.Text("start_address_Hi", "0");
-    if (!ReadBlockWords(file, block, {{"start_address_Hi", param::start_address_Hi},
-                                      {"start_address_Low", param::start_address_Low}}))
+    if (!ReadBlockWords(file, block,
+                        {{"start_address_Hi", param::start_address_Hi},
+                         {"start_address_Low", param::start_address_Low}}))
         return DeviceLoadResult::NotANumber;
-    rec.StartAddress =
-        ComputeStartAddress(block.Word(param::start_address_Hi), block.Word(param::start_address_Low));
+    rec.StartAddress = ComputeStartAddress(block.Word(param::start_address_Hi),
+                                           block.Word(param::start_address_Low));
 
     rec.DataDoNotCare = file.Text("Data_DoNotCare", "None").substr(0, kMaxDataDoNotCareChars);
     rec.Data_Width = file.Text("Data_Width", "0");
     block.SetWord(param::TransferOffset, offset);
     block.SetWord(param::TransferBank, bank);
 
-    if (!ReadBlockWords(file, block, {{"max_address_Hi", param::max_address_Hi},
-                                      {"max_address_Low", param::max_address_Low},
-                                      {"ext_address_Hi", param::ext_address_Hi},
-                                      {"ext_address_Low", param::ext_address_Low}}))
+    if (!ReadBlockWords(file, block,
+                        {{"max_address_Hi", param::max_address_Hi},
+                         {"max_address_Low", param::max_address_Low},
+                         {"ext_address_Hi", param::ext_address_Hi},
+                         {"ext_address_Low", param::ext_address_Low}}))
         return DeviceLoadResult::NotANumber;
 
     std::optional<int32_t> fuseRow = file.Number("fuse_row");
@@ -219,8 +228,8 @@ DeviceLoadResult LoadDeviceIni(const DeviceLoadContext& ctx, uint16_t voltageSet
     rec.HasFuseMap = hasFuseMap ? 1 : 0;
 
     const DeviceSizes sizes = ComputeDeviceSizes(block, rec.Data_Width);
-    if (sizes.bufferBytes && (*sizes.bufferBytes > kMaxBufferBytes ||
-                              *sizes.deviceBytes > kMaxBufferBytes)) {
+    if (sizes.bufferBytes &&
+        (*sizes.bufferBytes > kMaxBufferBytes || *sizes.deviceBytes > kMaxBufferBytes)) {
         msg.ShowMessage("INI:Device size Error ! The device needs more than 256 MB of buffer.");
         return DeviceLoadResult::DeviceTooLarge;
     }
@@ -231,11 +240,12 @@ DeviceLoadResult LoadDeviceIni(const DeviceLoadContext& ctx, uint16_t voltageSet
         rec.BufferBytes = static_cast<uint32_t>(*sizes.bufferBytes);
     }
 
-    if (!ReadBlockWords(file, block, {{"id_address", param::id_address},
-                                      {"id1_address", param::id1_address},
-                                      {"id2_address", param::id2_address},
-                                      {"id3_address", param::id3_address},
-                                      {"Option_Fuse_Type", param::Option_Fuse_Type}}))
+    if (!ReadBlockWords(file, block,
+                        {{"id_address", param::id_address},
+                         {"id1_address", param::id1_address},
+                         {"id2_address", param::id2_address},
+                         {"id3_address", param::id3_address},
+                         {"Option_Fuse_Type", param::Option_Fuse_Type}}))
         return DeviceLoadResult::NotANumber;
     rec.FuseTypeDigit = FuseTypeDigit(file.Text("Option_Fuse_Type", "0"));
 
@@ -243,12 +253,13 @@ DeviceLoadResult LoadDeviceIni(const DeviceLoadContext& ctx, uint16_t voltageSet
         if (!file.Word(kVoltageKeys[i], rec.Voltages[i])) return DeviceLoadResult::NotANumber;
     }
     const VoltageKeys current = KeysOfVoltageSet(voltageSet);
-    if (!ReadBlockWords(file, block, {{current.vcc, param::CurrentVcc},
-                                      {current.vpp, param::CurrentVpp},
-                                      {current.vhh, param::CurrentVhh},
-                                      {"vc2", param::vc2},
-                                      {"vp2", param::vp2},
-                                      {"vh2", param::vh2}}))
+    if (!ReadBlockWords(file, block,
+                        {{current.vcc, param::CurrentVcc},
+                         {current.vpp, param::CurrentVpp},
+                         {current.vhh, param::CurrentVhh},
+                         {"vc2", param::vc2},
+                         {"vp2", param::vp2},
+                         {"vh2", param::vh2}}))
         return DeviceLoadResult::NotANumber;
 
     // 7. Supply and ground pins. A pin outside the chip or the socket would put
@@ -275,9 +286,8 @@ DeviceLoadResult LoadDeviceIni(const DeviceLoadContext& ctx, uint16_t voltageSet
         }
     }
     rec.PinCount = pinCount;
-    block.SetWord(param::GndPins,
-                  static_cast<uint16_t>(SocketPin(uint8_t(*gnd2), pinCount) << 8 |
-                                        SocketPin(uint8_t(*gnd1), pinCount)));
+    block.SetWord(param::GndPins, static_cast<uint16_t>(SocketPin(uint8_t(*gnd2), pinCount) << 8 |
+                                                        SocketPin(uint8_t(*gnd1), pinCount)));
 
     std::optional<int32_t> vcc2 = file.Number("Vcc_pin2");
     if (!vcc2) return DeviceLoadResult::NotANumber;
@@ -289,21 +299,21 @@ DeviceLoadResult LoadDeviceIni(const DeviceLoadContext& ctx, uint16_t voltageSet
             return DeviceLoadResult::BadPin;
         }
     }
-    block.SetWord(param::VccPins,
-                  static_cast<uint16_t>(SocketPin(uint8_t(*vcc2), pinCount) << 8 |
-                                        SocketPin(uint8_t(*vcc1), pinCount)));
+    block.SetWord(param::VccPins, static_cast<uint16_t>(SocketPin(uint8_t(*vcc2), pinCount) << 8 |
+                                                        SocketPin(uint8_t(*vcc1), pinCount)));
     const bool groundNamed = *gnd1 != 0 || *gnd2 != 0;
     const bool supplyNamed = *vcc1 != 0 || *vcc2 != 0;
 
     // 8. Keys 49 to 61.
-    if (!ReadBlockWords(file, block, {{"read_mode", param::read_mode},
-                                      {"erase_mode", param::erase_mode},
-                                      {"blank_mode", param::blank_mode},
-                                      {"prog_mode", param::prog_mode},
-                                      {"verify_mode", param::verify_mode},
-                                      {"prot_mode", param::prot_mode},
-                                      {"test_mode", param::test_mode},
-                                      {"id_mode", param::id_mode}}))
+    if (!ReadBlockWords(file, block,
+                        {{"read_mode", param::read_mode},
+                         {"erase_mode", param::erase_mode},
+                         {"blank_mode", param::blank_mode},
+                         {"prog_mode", param::prog_mode},
+                         {"verify_mode", param::verify_mode},
+                         {"prot_mode", param::prot_mode},
+                         {"test_mode", param::test_mode},
+                         {"id_mode", param::id_mode}}))
         return DeviceLoadResult::NotANumber;
     rec.HasIdMode = block.Word(param::id_mode) != 0;
 
@@ -311,8 +321,9 @@ DeviceLoadResult LoadDeviceIni(const DeviceLoadContext& ctx, uint16_t voltageSet
     block.SetWord(param::program_pulse, rec.PulseCopies[0]);
     if (!file.Word("erase_pulse", rec.PulseCopies[1])) return DeviceLoadResult::NotANumber;
     block.SetWord(param::erase_pulse, rec.PulseCopies[1]);
-    if (!ReadBlockWords(file, block, {{"protect_pulse", param::protect_pulse},
-                                      {"unprotect_pulse", param::unprotect_pulse}}))
+    if (!ReadBlockWords(
+            file, block,
+            {{"protect_pulse", param::protect_pulse}, {"unprotect_pulse", param::unprotect_pulse}}))
         return DeviceLoadResult::NotANumber;
 
     // The option pages are read from the program's folder, never from another
@@ -336,21 +347,23 @@ DeviceLoadResult LoadDeviceIni(const DeviceLoadContext& ctx, uint16_t voltageSet
     // 10. Keys 66 to 84.
     if (!file.Word("program_times", rec.PulseCopies[2])) return DeviceLoadResult::NotANumber;
     block.SetWord(param::program_times, rec.PulseCopies[2]);
-    if (!ReadBlockWords(file, block, {{"erase_times", param::erase_times},
-                                      {"protect_times", param::protect_times},
-                                      {"unprotect_times", param::unprotect_times}}))
+    if (!ReadBlockWords(file, block,
+                        {{"erase_times", param::erase_times},
+                         {"protect_times", param::protect_times},
+                         {"unprotect_times", param::unprotect_times}}))
         return DeviceLoadResult::NotANumber;
     if (!file.Word("program_retry", rec.PulseCopies[3])) return DeviceLoadResult::NotANumber;
     block.SetWord(param::program_retry, rec.PulseCopies[3]);
-    if (!ReadBlockWords(file, block, {{"erase_retry", param::erase_retry},
-                                      {"protect_retry", param::protect_retry},
-                                      {"unprotect_retry", param::unprotect_retry},
-                                      {"prot_address", param::prot_address},
-                                      {"Current_Limit", param::Current_Limit},
-                                      {"para1", param::para1},
-                                      {"para2", param::para2},
-                                      {"unprotect_mode", param::unprotect_mode},
-                                      {"page_size", param::page_size}}))
+    if (!ReadBlockWords(file, block,
+                        {{"erase_retry", param::erase_retry},
+                         {"protect_retry", param::protect_retry},
+                         {"unprotect_retry", param::unprotect_retry},
+                         {"prot_address", param::prot_address},
+                         {"Current_Limit", param::Current_Limit},
+                         {"para1", param::para1},
+                         {"para2", param::para2},
+                         {"unprotect_mode", param::unprotect_mode},
+                         {"page_size", param::page_size}}))
         return DeviceLoadResult::NotANumber;
 
     rec.IC_Information1 = file.Text("IC_Information1", "None");
@@ -359,9 +372,9 @@ DeviceLoadResult LoadDeviceIni(const DeviceLoadContext& ctx, uint16_t voltageSet
     rec.IC_Information4 = file.Text("IC_Information4", "None");
     rec.IC_Information5 = file.Text("IC_Information5", "None");
     rec.InfoHeader = kInfoHeaderText;
-    rec.InfoText = BuildInfoText(rec.InfoHeader, {rec.IC_Information1, rec.IC_Information2,
-                                                  rec.IC_Information3, rec.IC_Information4,
-                                                  rec.IC_Information5});
+    rec.InfoText = BuildInfoText(rec.InfoHeader,
+                                 {rec.IC_Information1, rec.IC_Information2, rec.IC_Information3,
+                                  rec.IC_Information4, rec.IC_Information5});
 
     // 11.
     rec.PinFlags = DecodeAllPinDef(file.Text("AllPinDef", "None"));

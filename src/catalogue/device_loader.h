@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "buffer/buffer_sizing.h"
 #include "catalogue/device_record.h"
 #include "platform/ports.h"
-#include "buffer/buffer_sizing.h"
 
 namespace burnmark {
 

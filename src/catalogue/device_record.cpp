@@ -1,4 +1,5 @@
 #include "catalogue/device_record.h"
+
 #include "platform/text.h"
 
 namespace burnmark {
@@ -28,17 +29,17 @@ DataWidth ClassifyDataWidth(std::string_view text, DataWidthSpellings spellings,
     if (text == "0x00FF" || text == "0x00ff") return DataWidth::Byte8;
     const bool mixed16 = text == "0xffFF" || text == "0xFFff";
     switch (spellings) {
-    case DataWidthSpellings::Common:
-        break;
-    case DataWidthSpellings::Loader:
-        if (mixed16 && sizeInAddresses >= 0x10000) return DataWidth::Word16;
-        break;
-    case DataWidthSpellings::MixedCase16:
-        if (mixed16) return DataWidth::Word16;
-        break;
-    case DataWidthSpellings::Short8:
-        if (text == "0xFF" || text == "0xff") return DataWidth::Byte8;
-        break;
+        case DataWidthSpellings::Common:
+            break;
+        case DataWidthSpellings::Loader:
+            if (mixed16 && sizeInAddresses >= 0x10000) return DataWidth::Word16;
+            break;
+        case DataWidthSpellings::MixedCase16:
+            if (mixed16) return DataWidth::Word16;
+            break;
+        case DataWidthSpellings::Short8:
+            if (text == "0xFF" || text == "0xff") return DataWidth::Byte8;
+            break;
     }
     return DataWidth::Neither;
 }
@@ -52,9 +53,11 @@ uint64_t DeviceSizeInAddresses(uint16_t maxHi, uint16_t maxLow, uint16_t extHi, 
 ExtAreaLayout ExtAreaLayoutOf(const DeviceParamBlock& block, DataWidth width) {
     const uint64_t unit = width == DataWidth::Word16 ? 2 : 1;
     const uint64_t mainAddresses =
-        ((uint64_t{block.Word(param::max_address_Hi)} << 16) | block.Word(param::max_address_Low)) + 1;
+        ((uint64_t{block.Word(param::max_address_Hi)} << 16) | block.Word(param::max_address_Low)) +
+        1;
     const uint64_t extAddresses =
-        ((uint64_t{block.Word(param::ext_address_Hi)} << 16) | block.Word(param::ext_address_Low)) + 1;
+        ((uint64_t{block.Word(param::ext_address_Hi)} << 16) | block.Word(param::ext_address_Low)) +
+        1;
     return ExtAreaLayout{mainAddresses * unit, extAddresses * unit};
 }
 

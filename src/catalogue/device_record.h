@@ -102,11 +102,21 @@ private:
 
 // Indices into DeviceRecord::Voltages.
 enum VoltageIndex : std::size_t {
-    kIdVcc, kIdVpp, kIdVhh,
-    kReadVcc, kReadVpp, kReadVhh,
-    kEraseVcc, kEraseVpp, kEraseVhh,
-    kProgramVcc, kProgramVpp, kProgramVhh,
-    kProtectVcc, kProtectVpp, kProtectVhh,
+    kIdVcc,
+    kIdVpp,
+    kIdVhh,
+    kReadVcc,
+    kReadVpp,
+    kReadVhh,
+    kEraseVcc,
+    kEraseVpp,
+    kEraseVhh,
+    kProgramVcc,
+    kProgramVpp,
+    kProgramVhh,
+    kProtectVcc,
+    kProtectVpp,
+    kProtectVhh,
     kVoltageCount
 };
 
@@ -226,7 +236,7 @@ struct ExtAreaLayout {
 ExtAreaLayout ExtAreaLayoutOf(const DeviceParamBlock& block, DataWidth width);
 
 struct DeviceSizes {
-    uint64_t size = 0;        // addresses
+    uint64_t size = 0;  // addresses
     DataWidth width = DataWidth::Neither;
     // Only set when the loader recognises the width; otherwise the record keeps
     // its previous DeviceBytes and BufferBytes.

@@ -132,7 +132,8 @@ void OptionExchange::Unpack(std::span<const uint16_t, kOptionWordCount> words,
         Profile store(OptionStorePath(p_.device));
         if (!store.WriteStrings(kOptionStoreSection, entries)) {
             p_.options.StoreBehind = true;
-            ReportSettingsWriteFailure(p_.messages, {store.Path()}, OptionStoreUnkeptText("read from the chip"));
+            ReportSettingsWriteFailure(p_.messages, {store.Path()},
+                                       OptionStoreUnkeptText("read from the chip"));
         } else if (entries.size() == layout.Components.size()) {
             // Every value is the chip's now, whatever an earlier write missed.
             p_.options.StoreBehind = false;

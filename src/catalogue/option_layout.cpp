@@ -1,6 +1,4 @@
 #include "catalogue/option_layout.h"
-#include "platform/settings_report.h"
-#include "platform/text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,6 +6,8 @@
 
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "platform/settings_report.h"
+#include "platform/text.h"
 
 namespace burnmark {
 

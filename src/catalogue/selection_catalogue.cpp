@@ -1,5 +1,4 @@
 #include "catalogue/selection_catalogue.h"
-#include "platform/text.h"
 
 #include <algorithm>
 #include <atomic>
@@ -12,6 +11,7 @@
 #include "platform/number.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "platform/text.h"
 
 namespace burnmark {
 
@@ -27,7 +27,6 @@ int32_t HexCount(const std::string& text) {
     const int32_t count = StrToIntDef("$" + text, 0);
     return std::clamp(count, 0, kMaxListCount);
 }
-
 
 // A name that is one file name of a folder, not a way out of it.
 bool PlainFileName(std::string_view name) {
@@ -207,7 +206,8 @@ void SelectCatalogue::ReadCategories(const std::string& maker, const List& list)
     std::vector<std::string> types(paths.size());
     std::atomic<std::size_t> next{0};
     auto work = [&] {
-        for (std::size_t i = next++; i < paths.size(); i = next++) types[i] = ReadCategory(paths[i]);
+        for (std::size_t i = next++; i < paths.size(); i = next++)
+            types[i] = ReadCategory(paths[i]);
     };
     std::vector<std::thread> helpers;
     const unsigned cores = std::thread::hardware_concurrency();

@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "flow/flow_context.h"
 #include "buffer/formats/file_writers.h"
+#include "flow/flow_context.h"
 
 namespace burnmark {
 

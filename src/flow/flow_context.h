@@ -10,9 +10,9 @@
 #include <string>
 
 #include "buffer/data_buffer.h"
-#include "flow/process_starter.h"
 #include "catalogue/device_options.h"
 #include "catalogue/device_record.h"
+#include "flow/process_starter.h"
 #include "platform/busy.h"
 #include "platform/ports.h"
 #include "platform/sound_player.h"

@@ -12,8 +12,6 @@
 #include <new>
 #include <utility>
 
-#include "flow/dialog_hand_back.h"
-#include "flow/external_program.h"
 #include "buffer/formats/detect_file.h"
 #include "buffer/formats/intel_hex.h"
 #include "buffer/formats/motorola_hex.h"
@@ -21,6 +19,8 @@
 #include "buffer/formats/tektronix_hex.h"
 #include "catalogue/device_facts.h"
 #include "catalogue/device_loader.h"
+#include "flow/dialog_hand_back.h"
+#include "flow/external_program.h"
 #include "link/programmer_link.h"
 #include "operations/download_operations.h"
 #include "operations/operation_frame.h"
@@ -453,8 +453,8 @@ LoadEnd LoadFlow::LoadHex(LoadFormat format, LoadSource& source, const LoadSetti
 }
 
 LoadEnd LoadFlow::StoreHex(LoadFormat format, LoadSource& source, const LoadSettings& s,
-                           const ReaderPorts& ports, const FillSettings& fill,
-                           ParsedImage& stored, uint64_t length) {
+                           const ReaderPorts& ports, const FillSettings& fill, ParsedImage& stored,
+                           uint64_t length) {
     DataBuffer& buffer = ctx_.buffer;
     const uint32_t imageSize = buffer.GetBufferSize();
     BufferLock lock = buffer.GetBufferHandle();

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "buffer/address_entry.h"
+#include "buffer/formats/binary_image.h"
+#include "buffer/option_patches.h"
 #include "flow/file_dialogs.h"
 #include "flow/flow_context.h"
 #include "flow/load_source.h"
-#include "buffer/formats/binary_image.h"
-#include "buffer/option_patches.h"
 #include "platform/byte_block.h"
 #include "platform/profile.h"
 

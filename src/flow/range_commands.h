@@ -12,8 +12,8 @@
 
 #include "buffer/checksum_view.h"
 #include "buffer/data_buffer.h"
-#include "flow/range_dialogs.h"
 #include "catalogue/device_record.h"
+#include "flow/range_dialogs.h"
 #include "platform/busy.h"
 #include "platform/ports.h"
 

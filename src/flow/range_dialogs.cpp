@@ -1,10 +1,9 @@
 #include "flow/range_dialogs.h"
 
-#include "catalogue/device_facts.h"
-
 #include <algorithm>
 
 #include "buffer/address_entry.h"
+#include "catalogue/device_facts.h"
 #include "flow/dialog_hand_back.h"
 #include "platform/profile.h"
 

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "buffer/formats/file_writers.h"
 #include "flow/file_dialogs.h"
 #include "flow/flow_context.h"
-#include "buffer/formats/file_writers.h"
 
 namespace burnmark {
 

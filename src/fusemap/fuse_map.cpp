@@ -115,15 +115,15 @@ FuseLoadStatus FuseMap::LoadJedecFile(const std::string& path, std::span<uint8_t
     try {
         std::string raw;
         switch (ReadJedecText(path, raw)) {
-        case JedecReadStatus::CannotOpen:
-            messages_.ShowMessage("Can't Open File");
-            return FuseLoadStatus::CannotOpen;
-        case JedecReadStatus::TooBig:
-            messages_.MessageBox("File size is too big", "Load Error", MsgButtons::Ok,
-                                 MsgIcon::Information);
-            return FuseLoadStatus::TooBig;
-        case JedecReadStatus::Ok:
-            break;
+            case JedecReadStatus::CannotOpen:
+                messages_.ShowMessage("Can't Open File");
+                return FuseLoadStatus::CannotOpen;
+            case JedecReadStatus::TooBig:
+                messages_.MessageBox("File size is too big", "Load Error", MsgButtons::Ok,
+                                     MsgIcon::Information);
+                return FuseLoadStatus::TooBig;
+            case JedecReadStatus::Ok:
+                break;
         }
         text = StripNuls(raw);
         const auto fuses = GetFuseBuffer();
@@ -135,16 +135,16 @@ FuseLoadStatus FuseMap::LoadJedecFile(const std::string& path, std::span<uint8_t
     }
 
     switch (ParseJedecFuses(text, scratch)) {
-    case JedecParseStatus::NotJedec:
-        messages_.MessageBox("This file is not a JEDEC file", "OPEN ERROR", MsgButtons::Ok,
-                             MsgIcon::Information);
-        return FuseLoadStatus::NotJedec;
-    case JedecParseStatus::SizeMismatch:
-        // The file does not fit this device: keep the map as it was.
-        messages_.MessageBox("Fuse Size is not Match", "Error", MsgButtons::Ok, MsgIcon::None);
-        return FuseLoadStatus::SizeMismatch;
-    case JedecParseStatus::Ok:
-        break;
+        case JedecParseStatus::NotJedec:
+            messages_.MessageBox("This file is not a JEDEC file", "OPEN ERROR", MsgButtons::Ok,
+                                 MsgIcon::Information);
+            return FuseLoadStatus::NotJedec;
+        case JedecParseStatus::SizeMismatch:
+            // The file does not fit this device: keep the map as it was.
+            messages_.MessageBox("Fuse Size is not Match", "Error", MsgButtons::Ok, MsgIcon::None);
+            return FuseLoadStatus::SizeMismatch;
+        case JedecParseStatus::Ok:
+            break;
     }
 
     std::copy(scratch.begin(), scratch.end(), block_.begin());
@@ -156,9 +156,8 @@ FuseLoadStatus FuseMap::LoadJedecFile(const std::string& path, std::span<uint8_t
 }
 
 FuseSaveStatus FuseMap::SaveJedecFile(const std::string& path) {
-    if (JedecFileExists(path) &&
-        messages_.MessageBox("File is Exist ! ", "", MsgButtons::OkCancel, MsgIcon::None) ==
-            MsgAnswer::Cancel) {
+    if (JedecFileExists(path) && messages_.MessageBox("File is Exist ! ", "", MsgButtons::OkCancel,
+                                                      MsgIcon::None) == MsgAnswer::Cancel) {
         return FuseSaveStatus::Cancelled;
     }
     return WriteJedecFile(path);

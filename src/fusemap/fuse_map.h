@@ -21,26 +21,26 @@ inline constexpr int64_t kFuseSlack = 4096;
 inline constexpr int64_t kMaxFuseCount = 0x7FFFFFFF;
 
 struct FuseGeometry {
-    int64_t FuseCount = 0;      // fuses of the map
-    int32_t FuseCols = 0;       // fuses per grid row and per L row ("fuse_row")
-    int32_t FuseRows = 0;       // grid rows ("fuse_col")
-    int32_t PinCount = 0;       // the chip's pins; at least 20 for a logic device
-    int32_t IntactPolarity = 0; // "Intact": 1 means value 1 is an intact fuse
+    int64_t FuseCount = 0;       // fuses of the map
+    int32_t FuseCols = 0;        // fuses per grid row and per L row ("fuse_row")
+    int32_t FuseRows = 0;        // grid rows ("fuse_col")
+    int32_t PinCount = 0;        // the chip's pins; at least 20 for a logic device
+    int32_t IntactPolarity = 0;  // "Intact": 1 means value 1 is an intact fuse
 };
 
 enum class FuseLoadStatus {
     Loaded,
-    CannotOpen,     // "Can't Open File"
-    TooBig,         // "File size is too big"
-    NotJedec,       // "This file is not a JEDEC file"
-    SizeMismatch,   // "Fuse Size is not Match"; the map is unchanged
+    CannotOpen,    // "Can't Open File"
+    TooBig,        // "File size is too big"
+    NotJedec,      // "This file is not a JEDEC file"
+    SizeMismatch,  // "Fuse Size is not Match"; the map is unchanged
 };
 
 enum class FuseSaveStatus {
     Saved,
-    Cancelled,      // the operator kept the existing file
-    NoMemory,       // "Memory error !"
-    WriteFailed,    // "Can't Write File", the name and why; the old file and JedecPath stand
+    Cancelled,    // the operator kept the existing file
+    NoMemory,     // "Memory error !"
+    WriteFailed,  // "Can't Write File", the name and why; the old file and JedecPath stand
 };
 
 class FuseMap {

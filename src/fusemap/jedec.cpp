@@ -162,8 +162,10 @@ JedecParseStatus ParseJedecFuses(std::string_view text, std::span<uint8_t> fuses
         int64_t address = 0;
         for (; i < body.size() && IsDigit(body[i]); ++i) {
             // Saturate: any address this long is beyond every map.
-            if (address <= (INT64_MAX - 9) / 10) address = address * 10 + (body[i] - '0');
-            else address = INT64_MAX;
+            if (address <= (INT64_MAX - 9) / 10)
+                address = address * 10 + (body[i] - '0');
+            else
+                address = INT64_MAX;
         }
         if (address > count) {
             status = JedecParseStatus::SizeMismatch;

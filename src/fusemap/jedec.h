@@ -44,8 +44,8 @@ int JedecDefaultFuse(std::string_view text);
 
 enum class JedecParseStatus {
     Ok,
-    NotJedec,       // CheckJedecFile refused the text
-    SizeMismatch,   // an L field starts beyond the fuse count
+    NotJedec,      // CheckJedecFile refused the text
+    SizeMismatch,  // an L field starts beyond the fuse count
 };
 
 // Parses a text that passed CheckJedecFile over the given fuses (the caller's

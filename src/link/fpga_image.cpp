@@ -59,8 +59,6 @@ std::span<const uint8_t, kFpgaBufferSize> FpgaImage::Data() const {
                   : std::span<const uint8_t, kFpgaBufferSize>(kNone);
 }
 
-void FpgaImage::Release() {
-    image_.reset();
-}
+void FpgaImage::Release() { image_.reset(); }
 
 }  // namespace burnmark

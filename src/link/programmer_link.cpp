@@ -2,7 +2,6 @@
 
 #include <array>
 
-
 namespace burnmark {
 
 ProgrammerLink::ProgrammerLink(UsbTransport& usb, Messages& messages, SoundPlayer& sounds,

@@ -11,8 +11,8 @@
 #include "link/fpga_image.h"
 #include "link/programmer_requests.h"
 #include "platform/ports.h"
-#include "platform/usb_transport.h"
 #include "platform/sound_player.h"
+#include "platform/usb_transport.h"
 
 namespace burnmark {
 

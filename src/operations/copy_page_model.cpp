@@ -5,17 +5,16 @@ namespace burnmark {
 namespace {
 
 constexpr std::array<const char*, kCopyStepCount> kStepNames = {
-    "erace", "check", "prog", "verify", "secur", "read", "confirm",
-    "type",  "load",  "save", "edit",
+    "erace", "check", "prog", "verify", "secur", "read", "confirm", "type", "load", "save", "edit",
 };
 
 constexpr std::array<char, kStepImageCount> kSuffixes = {'o', 'f', 'p', 'w', 'h', 'n'};
 
 constexpr std::array<const char*, kCopyControlCount> kControlNames = {
-    "CopyEraseBtn", "CopyCheckBtn", "CopyProgramBtn", "CopyVerifyBtn",
-    "CopySecurityBtn", "CopyConfirmBtn", "CopyReadBtn", "Panel7",
-    "Panel9", "Panel8", "Run_Hint", "Stop_Hint",
-    "Stop", "Run", "StopPanel", "RunPanel",
+    "CopyEraseBtn",   "CopyCheckBtn", "CopyProgramBtn", "CopyVerifyBtn", "CopySecurityBtn",
+    "CopyConfirmBtn", "CopyReadBtn",  "Panel7",         "Panel9",        "Panel8",
+    "Run_Hint",       "Stop_Hint",    "Stop",           "Run",           "StopPanel",
+    "RunPanel",
 };
 
 constexpr std::array<const char*, kCopyCheckBoxCount> kBoxNames = {
@@ -44,9 +43,7 @@ const char* CopyControlName(CopyControl control) {
     return kControlNames[static_cast<std::size_t>(control)];
 }
 
-const char* CopyCheckBoxName(CopyCheckBox box) {
-    return kBoxNames[static_cast<std::size_t>(box)];
-}
+const char* CopyCheckBoxName(CopyCheckBox box) { return kBoxNames[static_cast<std::size_t>(box)]; }
 
 CopyPageModel::CopyPageModel() {
     // As the form comes up: every picture of a step shown (ready on top),
@@ -182,7 +179,8 @@ void CopyPageModel::SetMultiHint(bool visible) {
 std::vector<std::string> CopyPageModel::VisibleImageNames(CopyStep step) const {
     std::vector<std::string> names;
     for (std::size_t i = 0; i < kStepImageCount; ++i)
-        if (images_[Index(step)][i]) names.push_back(StepImageName(step, static_cast<StepImage>(i)));
+        if (images_[Index(step)][i])
+            names.push_back(StepImageName(step, static_cast<StepImage>(i)));
     return names;
 }
 

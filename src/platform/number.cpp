@@ -1,7 +1,8 @@
 #include "platform/number.h"
-#include "platform/text.h"
 
 #include <cctype>
+
+#include "platform/text.h"
 
 namespace burnmark {
 
@@ -17,7 +18,8 @@ std::optional<int32_t> StrToInt(std::string_view text) {
     if (i < text.size() && (text[i] == '$' || text[i] == 'x' || text[i] == 'X')) {
         hex = true;
         ++i;
-    } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+    } else if (i + 1 < text.size() && text[i] == '0' &&
+               (text[i + 1] == 'x' || text[i + 1] == 'X')) {
         hex = true;
         i += 2;
     }
@@ -44,7 +46,8 @@ std::optional<int32_t> StrToInt(std::string_view text) {
         return static_cast<int32_t>(bits);
     }
     if (!negative && value > 0x7FFFFFFFull) return std::nullopt;
-    const int64_t signedValue = negative ? -static_cast<int64_t>(value) : static_cast<int64_t>(value);
+    const int64_t signedValue =
+        negative ? -static_cast<int64_t>(value) : static_cast<int64_t>(value);
     return static_cast<int32_t>(signedValue);
 }
 

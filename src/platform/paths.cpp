@@ -1,5 +1,4 @@
 #include "platform/paths.h"
-#include "platform/text.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -7,6 +6,8 @@
 
 #include <climits>
 #include <vector>
+
+#include "platform/text.h"
 
 namespace burnmark {
 

@@ -1,5 +1,4 @@
 #include "platform/profile.h"
-#include "platform/text.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,6 +10,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/number.h"
+#include "platform/text.h"
 
 namespace burnmark {
 
@@ -23,7 +23,6 @@ std::string_view Trim(std::string_view s) {
     const auto e = s.find_last_not_of(blanks);
     return s.substr(b, e - b + 1);
 }
-
 
 std::string IndexKey(std::string_view section, std::string_view key) {
     std::string k = AsciiLower(section);
@@ -160,7 +159,8 @@ Location Locate(const std::vector<std::string>& lines, std::string_view section,
         std::string_view k, v;
         if (KeyValue(lines[i], &k, &v)) {
             loc.lastKeyLine = static_cast<long>(i);
-            if (loc.keyLine < 0 && !key.empty() && EqualNoCase(k, key)) loc.keyLine = static_cast<long>(i);
+            if (loc.keyLine < 0 && !key.empty() && EqualNoCase(k, key))
+                loc.keyLine = static_cast<long>(i);
         }
     }
     if (inSection) loc.sectionEnd = static_cast<long>(lines.size());
@@ -172,7 +172,6 @@ std::string_view Unquote(std::string_view v) {
         return v.substr(1, v.size() - 2);
     return v;
 }
-
 
 // The value of one key by the snapshot's rules (the first section of the
 // name, in it the first line of the key), found without indexing the file:

@@ -3,8 +3,6 @@
 // check after its OK). The box itself is a window behind AboutBoxPort.
 #pragma once
 
-#include "shell/shell_only.h"
-
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -15,6 +13,7 @@
 #include "platform/busy.h"
 #include "platform/ports.h"
 #include "shell/app_state.h"
+#include "shell/shell_only.h"
 
 namespace burnmark {
 

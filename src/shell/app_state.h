@@ -5,12 +5,11 @@
 // sound settings, the checksum field).
 #pragma once
 
-#include "shell/shell_only.h"
-
 #include <cstdint>
 #include <string>
 
 #include "platform/busy.h"
+#include "shell/shell_only.h"
 
 namespace burnmark {
 

@@ -1,7 +1,7 @@
 #include "shell/copy_source_steps.h"
 
-#include "flow/file_dialogs.h"
 #include "catalogue/device_facts.h"
+#include "flow/file_dialogs.h"
 #include "link/programmer_requests.h"
 #include "shell/start_up.h"
 
@@ -9,9 +9,12 @@ namespace burnmark {
 
 std::optional<EditorPage> EditPageForWidth(std::string_view dataWidth) {
     switch (ClassifyDataWidth(dataWidth, DataWidthSpellings::Short8)) {
-        case DataWidth::Byte8: return EditorPage::Bits8;
-        case DataWidth::Word16: return EditorPage::Bits16;
-        case DataWidth::Neither: break;
+        case DataWidth::Byte8:
+            return EditorPage::Bits8;
+        case DataWidth::Word16:
+            return EditorPage::Bits16;
+        case DataWidth::Neither:
+            break;
     }
     return std::nullopt;
 }
@@ -85,12 +88,15 @@ LoadEnd CopySourceSteps::LoadBufferFile(LoadDialogPort& dialog) {
             if (!continuingLoad_ && p_.loader.LoadPending == 1) TypeStepClick();
             return end;
         case LoadEnd::Ignored:
-        case LoadEnd::Cancelled: return end;
+        case LoadEnd::Cancelled:
+            return end;
         // The option-type-1 exchange stopped at a failing programmer step and
         // said so (a missing programmer among them): the rest would only talk
         // to it again and tell the operator a second time.
-        case LoadEnd::ExchangeFailed: return end;
-        default: break;  // the dialog closed with its Load button
+        case LoadEnd::ExchangeFailed:
+            return end;
+        default:
+            break;  // the dialog closed with its Load button
     }
     AfterBufferLoad(shownBefore, end == LoadEnd::Loaded);
     return end;

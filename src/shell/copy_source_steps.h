@@ -8,8 +8,6 @@
 // chooser and the editors are ports.
 #pragma once
 
-#include "shell/shell_only.h"
-
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -19,11 +17,11 @@
 #include "buffer/checksum_view.h"
 #include "buffer/data_buffer.h"
 #include "buffer/editor_view.h"
-#include "flow/load_flow.h"
-#include "flow/save_flow.h"
 #include "catalogue/device_options.h"
 #include "catalogue/device_record.h"
 #include "catalogue/device_selection.h"
+#include "flow/load_flow.h"
+#include "flow/save_flow.h"
 #include "fusemap/fuse_file_chooser.h"
 #include "fusemap/fuse_map.h"
 #include "fusemap/fuse_map_editor.h"
@@ -34,6 +32,7 @@
 #include "platform/busy.h"
 #include "platform/ports.h"
 #include "shell/app_state.h"
+#include "shell/shell_only.h"
 
 namespace burnmark {
 

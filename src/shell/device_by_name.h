@@ -5,12 +5,11 @@
 // follows the device as after the Type step.
 #pragma once
 
-#include "shell/shell_only.h"
-
 #include <string>
 
 #include "catalogue/device_selection.h"
 #include "shell/copy_source_steps.h"
+#include "shell/shell_only.h"
 
 namespace burnmark {
 

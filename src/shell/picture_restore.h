@@ -5,8 +5,6 @@
 // removed and no stale picture can pass for a new one.
 #pragma once
 
-#include "shell/shell_only.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "platform/ports.h"
+#include "shell/shell_only.h"
 
 namespace burnmark {
 

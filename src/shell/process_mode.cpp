@@ -10,12 +10,23 @@ TickFlags ParseProcessMode(std::string_view value, const TickFlags& current) {
     // The first character is the separator of the written form and is not examined.
     for (char c : value.substr(1)) {
         switch (c) {
-            case 'E': ticks[TickErase] = true; break;
-            case 'C': ticks[TickBlank] = true; break;
-            case 'P': ticks[TickProgram] = true; break;
-            case 'V': ticks[TickVerify] = true; break;
-            case 'S': ticks[TickProtect] = true; break;
-            default: break;
+            case 'E':
+                ticks[TickErase] = true;
+                break;
+            case 'C':
+                ticks[TickBlank] = true;
+                break;
+            case 'P':
+                ticks[TickProgram] = true;
+                break;
+            case 'V':
+                ticks[TickVerify] = true;
+                break;
+            case 'S':
+                ticks[TickProtect] = true;
+                break;
+            default:
+                break;
         }
     }
     return ticks;

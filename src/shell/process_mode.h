@@ -2,12 +2,12 @@
 // [SelectDlg] "ProcessMode" text ("+E+P" = erase and program).
 #pragma once
 
-#include "shell/shell_only.h"
-
 #include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "shell/shell_only.h"
 
 namespace burnmark {
 

@@ -8,8 +8,6 @@
 // the buffer holds.
 #pragma once
 
-#include "shell/shell_only.h"
-
 #include <array>
 #include <cstddef>
 #include <functional>
@@ -21,6 +19,7 @@
 #include "shell/app_state.h"
 #include "shell/device_by_name.h"
 #include "shell/process_mode.h"
+#include "shell/shell_only.h"
 
 namespace burnmark {
 

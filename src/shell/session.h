@@ -2,14 +2,13 @@
 // it is first shown, and the exit question that saves the ticks.
 #pragma once
 
-#include "shell/shell_only.h"
-
 #include <functional>
 #include <string>
 
 #include "platform/ports.h"
 #include "shell/app_state.h"
 #include "shell/process_mode.h"
+#include "shell/shell_only.h"
 
 namespace burnmark {
 

@@ -4,5 +4,6 @@
 #pragma once
 
 #ifndef BURNMARK_SHELL_LAYER
-#error "A library below the shell includes a shell header: its state and steps belong to its own subsystem."
+#error \
+    "A library below the shell includes a shell header: its state and steps belong to its own subsystem."
 #endif

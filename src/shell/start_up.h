@@ -2,8 +2,6 @@
 // exists, and the settings the main window reads when it is built.
 #pragma once
 
-#include "shell/shell_only.h"
-
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -13,6 +11,7 @@
 
 #include "platform/ports.h"
 #include "platform/profile.h"
+#include "shell/shell_only.h"
 
 namespace burnmark {
 

@@ -7,8 +7,6 @@
 // automatic run can start from the pumped events).
 #pragma once
 
-#include "shell/shell_only.h"
-
 #include <cstdint>
 #include <functional>
 
@@ -18,6 +16,7 @@
 #include "platform/ports.h"
 #include "platform/sound_player.h"
 #include "shell/app_state.h"
+#include "shell/shell_only.h"
 #include "widgets/lamp_state.h"
 
 namespace burnmark {
@@ -46,8 +45,8 @@ public:
 // What the runs work with; only references are held.
 struct UtilityRunParts {
     AppState& state;
-    OperationFrame& frame;    // WaitAndPump and the run's StopFlag
-    CopyPageModel& page;      // Pass
+    OperationFrame& frame;  // WaitAndPump and the run's StopFlag
+    CopyPageModel& page;    // Pass
     Pump& pump;
     UtilityPageView& view;
 };

@@ -92,8 +92,8 @@ bool NoParentStep(const std::string& name) {
 }
 
 // What must hold after any load, whatever the file said.
-void CheckRecord(DeviceLoadResult result, const DeviceRecord& rec,
-                 const FpgaImage& fpga, std::size_t messagesOfLoad) {
+void CheckRecord(DeviceLoadResult result, const DeviceRecord& rec, const FpgaImage& fpga,
+                 std::size_t messagesOfLoad) {
     Check(result != DeviceLoadResult::NoPath);
     Check(rec.DeviceValid == (result == DeviceLoadResult::Loaded));
     // Every refusal tells the operator; a load that runs to its end says nothing.
@@ -191,11 +191,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         Check(messages.boxes.empty());
         // A size of 0 equals a fresh buffer's last request and is skipped.
         if (sizing.BufferSize != 0)
-            Check(buffer.GetBufferSize() ==
-                  uint64_t{sizing.BufferSize} + DataBuffer::kLengthSlack);
+            Check(buffer.GetBufferSize() == uint64_t{sizing.BufferSize} + DataBuffer::kLengthSlack);
         Check(buffer.GetBufferSize() >= record.DeviceBytes);
-        if (second == DeviceLoadResult::Loaded && ComputeDeviceSizes(
-                record.DeviceParamBlock, record.Data_Width).deviceBytes)
+        if (second == DeviceLoadResult::Loaded &&
+            ComputeDeviceSizes(record.DeviceParamBlock, record.Data_Width).deviceBytes)
             Check(buffer.GetBufferSize() >= record.BufferBytes);
     } else {
         Check(messages.boxes.size() == 1 && messages.boxes[0] == "Memory error !");

@@ -23,7 +23,6 @@ inline void Check(bool ok) {
     if (!ok) std::abort();
 }
 
-
 uint8_t Pattern(std::size_t i) { return static_cast<uint8_t>(i * 7 + 3); }
 
 // How far the buffer grows after the patches, so that the margin past the old

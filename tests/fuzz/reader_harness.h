@@ -17,7 +17,6 @@
 
 namespace burnmark::fuzzing {
 
-
 using Reader = bool (*)(const ReaderPorts&, ReadPass, ParsedImage&, uint64_t,
                         std::span<const uint8_t>, const FillSettings&);
 

@@ -80,8 +80,6 @@ AppDirectory& Dir() {
     return dir;
 }
 
-
-
 class NoFailDisplay : public OperationFailDisplay {
 public:
     void ShowOperationFail() override {}

@@ -34,6 +34,8 @@ bool FakeSounds::DefaultBeep() {
     return !failBeep;
 }
 
-void FakeSounds::Pause(int milliseconds) { calls.push_back("pause " + std::to_string(milliseconds)); }
+void FakeSounds::Pause(int milliseconds) {
+    calls.push_back("pause " + std::to_string(milliseconds));
+}
 
 }  // namespace burnmark::testing

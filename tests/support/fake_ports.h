@@ -47,7 +47,10 @@ public:
 
 class FakePump : public Pump {
 public:
-    void ProcessEvents() override { ++processed; if (onProcess) onProcess(); }
+    void ProcessEvents() override {
+        ++processed;
+        if (onProcess) onProcess();
+    }
     void YieldSlice() override { ++yields; }
     int processed = 0;
     int yields = 0;
@@ -58,12 +61,24 @@ public:
 class FakeProgress : public Progress {
 public:
     void SetCaption(const std::string& caption) override { captions.push_back(caption); }
-    void Show() override { shown = true; ++shows; }
-    void Close() override { shown = false; ++closes; }
+    void Show() override {
+        shown = true;
+        ++shows;
+    }
+    void Close() override {
+        shown = false;
+        ++closes;
+    }
     bool Shown() const override { return shown; }
     void ProgressSetPosition(int p) override { position = p; }
-    void ProgressStep() override { if (position < 100) ++position; ++steps; }
-    void ProgressFinish() override { position = 100; ++finishes; }
+    void ProgressStep() override {
+        if (position < 100) ++position;
+        ++steps;
+    }
+    void ProgressFinish() override {
+        position = 100;
+        ++finishes;
+    }
 
     std::vector<std::string> captions;
     bool shown = false;

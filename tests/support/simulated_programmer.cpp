@@ -182,23 +182,23 @@ bool SimulatedProgrammer::UsbVendorCmdRead(uint8_t request, uint16_t value, uint
 
 bool SimulatedProgrammer::ReplyIn(uint8_t request, uint16_t value, std::vector<uint8_t>& reply) {
     switch (request) {
-    case CmdReadSerial:
-        reply.assign(serial.begin(), serial.end());
-        return true;
-    case CmdStatus:
-        reply.assign(status_.begin(), status_.end());
-        return true;
-    case CmdMemoryRead: {
-        const size_t end = std::min<size_t>(size_t{value} + 512, ram_.size());
-        reply.assign(ram_.begin() + value, ram_.begin() + static_cast<std::ptrdiff_t>(end));
-        return true;
-    }
-    case CmdReadVersion:
-        reply.assign(version.begin(), version.end());
-        return true;
-    default:
-        Error("unknown IN request " + Hex2(request));
-        return false;
+        case CmdReadSerial:
+            reply.assign(serial.begin(), serial.end());
+            return true;
+        case CmdStatus:
+            reply.assign(status_.begin(), status_.end());
+            return true;
+        case CmdMemoryRead: {
+            const size_t end = std::min<size_t>(size_t{value} + 512, ram_.size());
+            reply.assign(ram_.begin() + value, ram_.begin() + static_cast<std::ptrdiff_t>(end));
+            return true;
+        }
+        case CmdReadVersion:
+            reply.assign(version.begin(), version.end());
+            return true;
+        default:
+            Error("unknown IN request " + Hex2(request));
+            return false;
     }
 }
 
@@ -220,54 +220,54 @@ void SimulatedProgrammer::HandleOut(uint8_t request, uint16_t value, uint16_t in
     if (request != CmdChangePage) fpgaMode_ = false;
     pending_ = Pending::None;
     switch (request) {
-    case CmdChangePage:
-        if (fpgaMode_) {
-            if (value >= fpga_.size()) Error("FPGA page " + Hex4(value) + " out of range");
-            fpgaPage_ = std::min<int>(value, static_cast<int>(fpga_.size()) - 1);
-            pending_ = Pending::Fpga;
-        } else {
-            if (value != 0 || index != 0) Error("data page " + Hex4(value) + " selected");
-            writeHalf_ = 0;
-            chunkUndo_.clear();
-        }
-        break;
-    case CmdMemoryWriteByte:
-        ram_[value] = static_cast<uint8_t>(index);
-        break;
-    case CmdBlockRead:
-        pending_ = Pending::BlockRead;
-        pendingAddress_ = value;
-        pendingLength_ = index;
-        break;
-    case CmdBlockWrite:
-        if (value == kFpgaAddr) {
-            fpgaMode_ = true;
-            fpgaPagesWritten_ = 0;
-        } else {
-            pending_ = Pending::BlockWrite;
+        case CmdChangePage:
+            if (fpgaMode_) {
+                if (value >= fpga_.size()) Error("FPGA page " + Hex4(value) + " out of range");
+                fpgaPage_ = std::min<int>(value, static_cast<int>(fpga_.size()) - 1);
+                pending_ = Pending::Fpga;
+            } else {
+                if (value != 0 || index != 0) Error("data page " + Hex4(value) + " selected");
+                writeHalf_ = 0;
+                chunkUndo_.clear();
+            }
+            break;
+        case CmdMemoryWriteByte:
+            ram_[value] = static_cast<uint8_t>(index);
+            break;
+        case CmdBlockRead:
+            pending_ = Pending::BlockRead;
             pendingAddress_ = value;
-        }
-        break;
-    case CmdExecute:
-        if (value != kRoutineEntry) Error("execute at " + Hex4(value));
-        Execute(index);
-        break;
-    case CmdDataRead:
-        if (value != kDataWindowAddr || index != kDataWindowLength)
-            Error("data read with odd words");
-        pending_ = Pending::DataRead;
-        break;
-    case CmdDataWrite:
-        if (value != kDataWindowAddr || index != kDataWindowLength)
-            Error("data write with odd words");
-        pending_ = Pending::DataWrite;
-        break;
-    case CmdSramCopy:
-    case CmdFpgaLoad:
-        break;
-    default:
-        Error("unknown OUT request " + Hex2(request));
-        break;
+            pendingLength_ = index;
+            break;
+        case CmdBlockWrite:
+            if (value == kFpgaAddr) {
+                fpgaMode_ = true;
+                fpgaPagesWritten_ = 0;
+            } else {
+                pending_ = Pending::BlockWrite;
+                pendingAddress_ = value;
+            }
+            break;
+        case CmdExecute:
+            if (value != kRoutineEntry) Error("execute at " + Hex4(value));
+            Execute(index);
+            break;
+        case CmdDataRead:
+            if (value != kDataWindowAddr || index != kDataWindowLength)
+                Error("data read with odd words");
+            pending_ = Pending::DataRead;
+            break;
+        case CmdDataWrite:
+            if (value != kDataWindowAddr || index != kDataWindowLength)
+                Error("data write with odd words");
+            pending_ = Pending::DataWrite;
+            break;
+        case CmdSramCopy:
+        case CmdFpgaLoad:
+            break;
+        default:
+            Error("unknown OUT request " + Hex2(request));
+            break;
     }
 }
 
@@ -283,57 +283,58 @@ bool SimulatedProgrammer::UsbDataWrite(std::span<const uint8_t> data) {
 
     bool ok = true;
     switch (pending_) {
-    case Pending::BlockWrite:
-        if (pendingAddress_ + moved.size() > ram_.size()) {
-            Error("block write beyond the programmer's memory");
-            ok = false;
+        case Pending::BlockWrite:
+            if (pendingAddress_ + moved.size() > ram_.size()) {
+                Error("block write beyond the programmer's memory");
+                ok = false;
+                break;
+            }
+            std::copy(moved.begin(), moved.end(), ram_.begin() + pendingAddress_);
+            if (pendingAddress_ <= kParamAddr + kWordSmallSize &&
+                pendingAddress_ + moved.size() > kParamAddr) {
+                writeHalf_ = 0;
+                chunkUndo_.clear();
+            }
+            pending_ = Pending::None;
+            break;
+        case Pending::Fpga:
+            if (moved.size() > kFpgaPageLength) {
+                Error("FPGA page longer than 16 KB");
+                ok = false;
+                break;
+            }
+            std::copy(moved.begin(), moved.end(), fpga_[fpgaPage_].begin());
+            fpgaPagesWritten_ |= static_cast<uint8_t>(1u << fpgaPage_);
+            pending_ = Pending::None;
+            break;
+        case Pending::DataWrite: {
+            if (moved.size() > kHalf || writeHalf_ > 1) {
+                Error(writeHalf_ > 1 ? "third data half in one chunk"
+                                     : "data half longer than 32 KB");
+                ok = false;
+                break;
+            }
+            const uint32_t at = static_cast<uint32_t>(writeHalf_) * kHalf;
+            std::copy(moved.begin(), moved.end(), chunk_.begin() + at);
+            const uint64_t where = ChunkStart() + at;
+            if (where + moved.size() > kDownloadCap) {
+                Error("download beyond 64 MB");
+            } else {
+                const uint64_t end = where + moved.size();
+                if (download_.size() < end) download_.resize(end, 0xFF);
+                const auto first = download_.begin() + static_cast<std::ptrdiff_t>(where);
+                const auto last = download_.begin() + static_cast<std::ptrdiff_t>(end);
+                chunkUndo_.push_back({where, std::vector<uint8_t>(first, last)});
+                std::copy(moved.begin(), moved.end(), first);
+            }
+            ++writeHalf_;
+            pending_ = Pending::None;
             break;
         }
-        std::copy(moved.begin(), moved.end(), ram_.begin() + pendingAddress_);
-        if (pendingAddress_ <= kParamAddr + kWordSmallSize &&
-            pendingAddress_ + moved.size() > kParamAddr) {
-            writeHalf_ = 0;
-            chunkUndo_.clear();
-        }
-        pending_ = Pending::None;
-        break;
-    case Pending::Fpga:
-        if (moved.size() > kFpgaPageLength) {
-            Error("FPGA page longer than 16 KB");
+        default:
+            Error("bulk write of " + std::to_string(data.size()) + " bytes that nothing announced");
             ok = false;
             break;
-        }
-        std::copy(moved.begin(), moved.end(), fpga_[fpgaPage_].begin());
-        fpgaPagesWritten_ |= static_cast<uint8_t>(1u << fpgaPage_);
-        pending_ = Pending::None;
-        break;
-    case Pending::DataWrite: {
-        if (moved.size() > kHalf || writeHalf_ > 1) {
-            Error(writeHalf_ > 1 ? "third data half in one chunk" : "data half longer than 32 KB");
-            ok = false;
-            break;
-        }
-        const uint32_t at = static_cast<uint32_t>(writeHalf_) * kHalf;
-        std::copy(moved.begin(), moved.end(), chunk_.begin() + at);
-        const uint64_t where = ChunkStart() + at;
-        if (where + moved.size() > kDownloadCap) {
-            Error("download beyond 64 MB");
-        } else {
-            const uint64_t end = where + moved.size();
-            if (download_.size() < end) download_.resize(end, 0xFF);
-            const auto first = download_.begin() + static_cast<std::ptrdiff_t>(where);
-            const auto last = download_.begin() + static_cast<std::ptrdiff_t>(end);
-            chunkUndo_.push_back({where, std::vector<uint8_t>(first, last)});
-            std::copy(moved.begin(), moved.end(), first);
-        }
-        ++writeHalf_;
-        pending_ = Pending::None;
-        break;
-    }
-    default:
-        Error("bulk write of " + std::to_string(data.size()) + " bytes that nothing announced");
-        ok = false;
-        break;
     }
     trace_.back().ok = ok && !fault;
     return trace_.back().ok;
@@ -347,37 +348,38 @@ bool SimulatedProgrammer::UsbDataRead(std::span<uint8_t> data) {
 
     bool ok = true;
     switch (pending_) {
-    case Pending::BlockRead:
-        // The programmer sends what the request announced and no more; a
-        // shorter read takes part of it.
-        if (moved > pendingLength_) {
-            Error("bulk read of " + std::to_string(data.size()) + " bytes, " +
-                  std::to_string(pendingLength_) + " announced");
-            moved = pendingLength_;
-            ok = false;
-        }
-        if (pendingAddress_ + moved > ram_.size()) {
-            Error("block read beyond the programmer's memory");
+        case Pending::BlockRead:
+            // The programmer sends what the request announced and no more; a
+            // shorter read takes part of it.
+            if (moved > pendingLength_) {
+                Error("bulk read of " + std::to_string(data.size()) + " bytes, " +
+                      std::to_string(pendingLength_) + " announced");
+                moved = pendingLength_;
+                ok = false;
+            }
+            if (pendingAddress_ + moved > ram_.size()) {
+                Error("block read beyond the programmer's memory");
+                ok = false;
+                break;
+            }
+            std::copy_n(ram_.begin() + pendingAddress_, moved, data.begin());
+            pending_ = Pending::None;
+            break;
+        case Pending::DataRead:
+            if (data.size() > kHalf || readHalf_ > 1) {
+                Error(readHalf_ > 1 ? "third data half in one chunk"
+                                    : "data half longer than 32 KB");
+                ok = false;
+                break;
+            }
+            std::copy_n(readChunk_.begin() + readHalf_ * kHalf, moved, data.begin());
+            ++readHalf_;
+            pending_ = Pending::None;
+            break;
+        default:
+            Error("bulk read of " + std::to_string(data.size()) + " bytes that nothing announced");
             ok = false;
             break;
-        }
-        std::copy_n(ram_.begin() + pendingAddress_, moved, data.begin());
-        pending_ = Pending::None;
-        break;
-    case Pending::DataRead:
-        if (data.size() > kHalf || readHalf_ > 1) {
-            Error(readHalf_ > 1 ? "third data half in one chunk" : "data half longer than 32 KB");
-            ok = false;
-            break;
-        }
-        std::copy_n(readChunk_.begin() + readHalf_ * kHalf, moved, data.begin());
-        ++readHalf_;
-        pending_ = Pending::None;
-        break;
-    default:
-        Error("bulk read of " + std::to_string(data.size()) + " bytes that nothing announced");
-        ok = false;
-        break;
     }
     if (ok)
         trace_.back().data.assign(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(moved));
@@ -457,114 +459,115 @@ void SimulatedProgrammer::Execute(uint16_t operation) {
     };
 
     switch (operation) {
-    case OpRead:
-    case OpReadExt: {
-        std::vector<uint8_t>& area = operation == OpRead ? chip_.main : chip_.ext;
-        readChunk_.fill(0xFF);
-        if (area.empty()) {
-            SetStatus(1, 0);
-        } else if (chip_.protectedFlag) {
-            SetStatus(0, 4);
-        } else {
-            const uint64_t start = ChunkStart();
-            for (uint64_t i = 0; i < kChunk; ++i)
-                readChunk_[i] = start + i < area.size() ? area[start + i] : chip_.beyondArea;
+        case OpRead:
+        case OpReadExt: {
+            std::vector<uint8_t>& area = operation == OpRead ? chip_.main : chip_.ext;
+            readChunk_.fill(0xFF);
+            if (area.empty()) {
+                SetStatus(1, 0);
+            } else if (chip_.protectedFlag) {
+                SetStatus(0, 4);
+            } else {
+                const uint64_t start = ChunkStart();
+                for (uint64_t i = 0; i < kChunk; ++i)
+                    readChunk_[i] = start + i < area.size() ? area[start + i] : chip_.beyondArea;
+                SetStatus(0, 0);
+                SetChecksum(
+                    static_cast<uint16_t>(std::accumulate(area.begin(), area.end(), uint32_t{0})));
+                if (operation == OpRead)
+                    std::copy(chip_.chipOptionBlock.begin(), chip_.chipOptionBlock.end(),
+                              ram_.begin() + kChipOptionAddr);
+            }
+            break;
+        }
+        case OpErase:
+            std::fill(chip_.main.begin(), chip_.main.end(), 0xFF);
+            std::fill(chip_.ext.begin(), chip_.ext.end(), 0xFF);
+            chip_.optionWords.fill(0xFF);
+            chip_.chipOptionBlock.fill(0xFF);
+            chip_.protectedFlag = false;
             SetStatus(0, 0);
-            SetChecksum(static_cast<uint16_t>(
-                std::accumulate(area.begin(), area.end(), uint32_t{0})));
-            if (operation == OpRead)
-                std::copy(chip_.chipOptionBlock.begin(), chip_.chipOptionBlock.end(),
-                          ram_.begin() + kChipOptionAddr);
-        }
-        break;
-    }
-    case OpErase:
-        std::fill(chip_.main.begin(), chip_.main.end(), 0xFF);
-        std::fill(chip_.ext.begin(), chip_.ext.end(), 0xFF);
-        chip_.optionWords.fill(0xFF);
-        chip_.chipOptionBlock.fill(0xFF);
-        chip_.protectedFlag = false;
-        SetStatus(0, 0);
-        break;
-    case OpBlankCheck: {  // main area, then the extended area behind it
-        SetStatus(0, 0);
-        const std::vector<uint8_t>* areas[] = {&chip_.main, &chip_.ext};
-        uint64_t base = 0;
-        bool found = false;
-        for (const std::vector<uint8_t>* area : areas) {
-            for (uint64_t i = 0; i < area->size() && !found; ++i) {
-                if ((*area)[i] != 0xFF) {
-                    SetStatus(1, 0, addressOf(base + i), dataAt(*area, i));
-                    found = true;
+            break;
+        case OpBlankCheck: {  // main area, then the extended area behind it
+            SetStatus(0, 0);
+            const std::vector<uint8_t>* areas[] = {&chip_.main, &chip_.ext};
+            uint64_t base = 0;
+            bool found = false;
+            for (const std::vector<uint8_t>* area : areas) {
+                for (uint64_t i = 0; i < area->size() && !found; ++i) {
+                    if ((*area)[i] != 0xFF) {
+                        SetStatus(1, 0, addressOf(base + i), dataAt(*area, i));
+                        found = true;
+                    }
                 }
+                base += area->size();
             }
-            base += area->size();
-        }
-        break;
-    }
-    case OpProgram:
-    case OpProgramExt: {
-        std::vector<uint8_t>& area = operation == OpProgram ? chip_.main : chip_.ext;
-        const uint64_t start = ChunkStart();
-        if (area.empty() || chip_.protectedFlag) {
-            SetStatus(1, 0, addressOf(start));
             break;
         }
-        SetStatus(0, 0);
-        if (start + kChunk > area.size()) {
-            const uint64_t inside = area.size() > start ? area.size() - start : 0;
-            run.pastArea.assign(chunk_.begin() + static_cast<std::ptrdiff_t>(inside),
-                                chunk_.begin() + static_cast<std::ptrdiff_t>(kChunk));
-        }
-        bool failed = false;
-        for (uint64_t i = 0; i < kChunk && start + i < area.size(); ++i) {
-            uint8_t& cell = area[start + i];
-            cell &= chunk_[i];  // programming can only clear bits
-            if (cell != chunk_[i] && !failed) {
-                SetStatus(1, 0, addressOf(start + i), dataAt(area, start + i));
-                failed = true;
-            }
-        }
-        break;
-    }
-    case OpVerify: {  // compare the downloaded buffer with the chip
-        if (chip_.protectedFlag) {
-            SetStatus(0, 4);
-            break;
-        }
-        SetStatus(0, 0);
-        for (size_t i = 0; i < chip_.main.size(); ++i) {
-            const uint8_t want = i < download_.size() ? download_[i] : 0xFF;
-            if (chip_.main[i] != want) {
-                SetStatus(1, 0, addressOf(i), dataAt(chip_.main, i));
+        case OpProgram:
+        case OpProgramExt: {
+            std::vector<uint8_t>& area = operation == OpProgram ? chip_.main : chip_.ext;
+            const uint64_t start = ChunkStart();
+            if (area.empty() || chip_.protectedFlag) {
+                SetStatus(1, 0, addressOf(start));
                 break;
             }
+            SetStatus(0, 0);
+            if (start + kChunk > area.size()) {
+                const uint64_t inside = area.size() > start ? area.size() - start : 0;
+                run.pastArea.assign(chunk_.begin() + static_cast<std::ptrdiff_t>(inside),
+                                    chunk_.begin() + static_cast<std::ptrdiff_t>(kChunk));
+            }
+            bool failed = false;
+            for (uint64_t i = 0; i < kChunk && start + i < area.size(); ++i) {
+                uint8_t& cell = area[start + i];
+                cell &= chunk_[i];  // programming can only clear bits
+                if (cell != chunk_[i] && !failed) {
+                    SetStatus(1, 0, addressOf(start + i), dataAt(area, start + i));
+                    failed = true;
+                }
+            }
+            break;
         }
-        break;
-    }
-    case OpProtect:  // storing the option words with it
-        std::copy_n(ram_.begin() + kOptionAddr, chip_.optionWords.size(),
-                    chip_.optionWords.begin());
-        chip_.protectedFlag = true;
-        SetStatus(0, 0);
-        break;
-    case OpExtractOptions:  // option data of the chip, checksum of the download
-        std::copy(chip_.optionWords.begin(), chip_.optionWords.end(), ram_.begin() + kOptionAddr);
-        std::copy(chip_.chipOptionBlock.begin(), chip_.chipOptionBlock.end(),
-                  ram_.begin() + kChipOptionAddr);
-        SetStatus(0, 0);
-        SetChecksum(DownloadSum());
-        break;
-    case OpApplyOptions:  // apply the option data to the download; patch list at 0x0F00
-        std::copy(patchList.begin(), patchList.end(), ram_.begin() + kPatchAddr);
-        ApplyPatches();
-        SetStatus(0, 0);
-        SetChecksum(DownloadSum());
-        break;
-    default:
-        Error("unknown operation " + Hex4(operation));
-        SetStatus(1, 0);
-        break;
+        case OpVerify: {  // compare the downloaded buffer with the chip
+            if (chip_.protectedFlag) {
+                SetStatus(0, 4);
+                break;
+            }
+            SetStatus(0, 0);
+            for (size_t i = 0; i < chip_.main.size(); ++i) {
+                const uint8_t want = i < download_.size() ? download_[i] : 0xFF;
+                if (chip_.main[i] != want) {
+                    SetStatus(1, 0, addressOf(i), dataAt(chip_.main, i));
+                    break;
+                }
+            }
+            break;
+        }
+        case OpProtect:  // storing the option words with it
+            std::copy_n(ram_.begin() + kOptionAddr, chip_.optionWords.size(),
+                        chip_.optionWords.begin());
+            chip_.protectedFlag = true;
+            SetStatus(0, 0);
+            break;
+        case OpExtractOptions:  // option data of the chip, checksum of the download
+            std::copy(chip_.optionWords.begin(), chip_.optionWords.end(),
+                      ram_.begin() + kOptionAddr);
+            std::copy(chip_.chipOptionBlock.begin(), chip_.chipOptionBlock.end(),
+                      ram_.begin() + kChipOptionAddr);
+            SetStatus(0, 0);
+            SetChecksum(DownloadSum());
+            break;
+        case OpApplyOptions:  // apply the option data to the download; patch list at 0x0F00
+            std::copy(patchList.begin(), patchList.end(), ram_.begin() + kPatchAddr);
+            ApplyPatches();
+            SetStatus(0, 0);
+            SetChecksum(DownloadSum());
+            break;
+        default:
+            Error("unknown operation " + Hex4(operation));
+            SetStatus(1, 0);
+            break;
     }
 
     auto over = overrides_.find(operation);
@@ -583,18 +586,26 @@ std::vector<std::string> SimulatedProgrammer::TraceLines() const {
     for (const SimCall& c : trace_) {
         std::string line;
         switch (c.kind) {
-        case SimCallKind::Open: line = "open"; break;
-        case SimCallKind::Close: line = "close"; break;
-        case SimCallKind::VendorOut:
-            line = "out " + Hex2(c.request) + " " + Hex4(c.value) + " " + Hex4(c.index);
-            if (c.length) line += " +" + std::to_string(c.length);
-            break;
-        case SimCallKind::VendorIn:
-            line = "in " + Hex2(c.request) + " " + Hex4(c.value) + " " + Hex4(c.index) + " " +
-                   std::to_string(c.length);
-            break;
-        case SimCallKind::BulkOut: line = "bulk-out " + std::to_string(c.length); break;
-        case SimCallKind::BulkIn: line = "bulk-in " + std::to_string(c.length); break;
+            case SimCallKind::Open:
+                line = "open";
+                break;
+            case SimCallKind::Close:
+                line = "close";
+                break;
+            case SimCallKind::VendorOut:
+                line = "out " + Hex2(c.request) + " " + Hex4(c.value) + " " + Hex4(c.index);
+                if (c.length) line += " +" + std::to_string(c.length);
+                break;
+            case SimCallKind::VendorIn:
+                line = "in " + Hex2(c.request) + " " + Hex4(c.value) + " " + Hex4(c.index) + " " +
+                       std::to_string(c.length);
+                break;
+            case SimCallKind::BulkOut:
+                line = "bulk-out " + std::to_string(c.length);
+                break;
+            case SimCallKind::BulkIn:
+                line = "bulk-in " + std::to_string(c.length);
+                break;
         }
         if (!c.ok && c.kind != SimCallKind::Close) line += " FAIL";
         lines.push_back(line);

@@ -116,8 +116,7 @@ public:
 
     // Fault injection: the nth matching call from now on (1 = the next one).
     // request limits vendor calls to one request number; -1 matches any.
-    void InjectFault(SimCallKind kind, int nth, SimFault fault = SimFault::Fail,
-                     int request = -1);
+    void InjectFault(SimCallKind kind, int nth, SimFault fault = SimFault::Fail, int request = -1);
     // The nth call of any kind from now on (1 = the next one), whatever it is:
     // the fault sweeps count a clean run's calls and fail each in turn. A
     // close cannot fail; Unplug still takes the programmer away there.

@@ -17,8 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::map<std::string, int> kFloors = {
-    {"platform", 0}, {"link", 1},       {"buffer", 1},     {"fusemap", 1}, {"widgets", 1},
-    {"buffer/formats", 2}, {"catalogue", 3}, {"operations", 4}, {"flow", 5}, {"shell", 6},
+    {"platform", 0},       {"link", 1},      {"buffer", 1},     {"fusemap", 1}, {"widgets", 1},
+    {"buffer/formats", 2}, {"catalogue", 3}, {"operations", 4}, {"flow", 5},    {"shell", 6},
 };
 
 struct Place {
@@ -32,7 +32,8 @@ Place PlaceOf(const std::string& path) {
     place.folder = slash == std::string::npos ? "" : path.substr(0, slash);
     if (place.folder == "ui" || place.folder.ends_with("/ui")) {
         place.window = true;
-        place.folder = place.folder.size() > 2 ? place.folder.substr(0, place.folder.size() - 3) : "";
+        place.folder =
+            place.folder.size() > 2 ? place.folder.substr(0, place.folder.size() - 3) : "";
     }
     return place;
 }
@@ -58,17 +59,20 @@ std::vector<std::string> Faults(const fs::path& src) {
             if (!std::regex_search(line, m, include)) continue;
             const std::string target = m[2];
             if (m[1] == "<") {
-                if (!from.window && target.starts_with("Q")) faults.push_back(rel + ": core includes Qt <" + target + ">");
+                if (!from.window && target.starts_with("Q"))
+                    faults.push_back(rel + ": core includes Qt <" + target + ">");
                 continue;
             }
             const Place to = PlaceOf(target);
             const auto toFloor = kFloors.find(to.folder);
             if (toFloor == kFloors.end()) continue;  // a header beside the file
-            if (to.window && !from.window) faults.push_back(rel + ": core includes the window " + target);
+            if (to.window && !from.window)
+                faults.push_back(rel + ": core includes the window " + target);
             if (toFloor->second > fromFloor->second ||
                 (toFloor->second == fromFloor->second && to.folder != from.folder &&
                  !(from.folder == "buffer/formats" && to.folder == "buffer")))
-                faults.push_back(rel + ": includes " + target + " from a floor above or beside its own");
+                faults.push_back(rel + ": includes " + target +
+                                 " from a floor above or beside its own");
             if (to.window && from.window && to.folder != from.folder && to.folder != "widgets" &&
                 toFloor->second >= fromFloor->second)
                 faults.push_back(rel + ": includes the window " + target + " of another floor");

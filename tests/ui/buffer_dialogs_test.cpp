@@ -469,7 +469,8 @@ TEST_F(BufferDialogsTest, SaveDialogOpensOnTheIcRangeAndStaysOpenWhenReplacingIs
     LoadDialogLogic loadLogic(Context());
     TLoadDlg load(nullptr, loadLogic);
     for (int i = 0; i < Child<QComboBox>(load, "NameEdit")->count(); ++i)
-        EXPECT_NE(Child<QComboBox>(load, "NameEdit")->itemText(i), QString::fromStdString(existing));
+        EXPECT_NE(Child<QComboBox>(load, "NameEdit")->itemText(i),
+                  QString::fromStdString(existing));
 }
 
 }  // namespace

@@ -3,13 +3,6 @@
 // the busy window while an operation runs.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <filesystem>
-#include <memory>
-#include <optional>
-#include <string>
-#include <vector>
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QColor>
@@ -18,6 +11,12 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "buffer/checksum_view.h"
 #include "buffer/data_buffer.h"
@@ -28,12 +27,12 @@
 #include "platform/profile.h"
 #include "shell/start_up.h"
 #include "shell/ui/app_composition.h"
-#include "widgets/ui/image_control.h"
 #include "shell/ui/main_form.h"
 #include "support/fake_ports.h"
 #include "support/mouse_events.h"
 #include "support/simulated_programmer.h"
 #include "support/temp_dir.h"
+#include "widgets/ui/image_control.h"
 
 namespace burnmark {
 namespace {
@@ -101,7 +100,9 @@ TEST(StepPicturesTest, StatesAndResultsCarryTheirColours) {
         std::optional<int> hue;
     };
     const Case cases[] = {
-        {StepImage::Pass, 140}, {StepImage::Fail, 2}, {StepImage::Working, 40},
+        {StepImage::Pass, 140},
+        {StepImage::Fail, 2},
+        {StepImage::Working, 40},
         {StepImage::Off, std::nullopt},
     };
     for (CopyStep step : kOperationSteps) {
@@ -116,8 +117,10 @@ TEST(StepPicturesTest, StatesAndResultsCarryTheirColours) {
             }
         }
         // The highlight is a lighter look of the ready picture.
-        const QColor ready = FillOf(DrawStepPicture(step, StepImage::Ready, kOperationStepPictureSize));
-        const QColor hot = FillOf(DrawStepPicture(step, StepImage::Highlight, kOperationStepPictureSize));
+        const QColor ready =
+            FillOf(DrawStepPicture(step, StepImage::Ready, kOperationStepPictureSize));
+        const QColor hot =
+            FillOf(DrawStepPicture(step, StepImage::Highlight, kOperationStepPictureSize));
         EXPECT_GT(hot.lightness(), ready.lightness()) << StepName(step);
     }
     EXPECT_TRUE(HueNear(FillOf(DrawStatusPicture(StatusImage::Pass, kStatusPictureSize)), 140, 20));
@@ -204,7 +207,6 @@ protected:
         for (const auto& e : sim_.Executions()) ops.push_back(e.operation);
         return ops;
     }
-
 
     TempDir dir_;
     FakeMessages messages_;

@@ -31,27 +31,26 @@
 #include "platform/profile.h"
 #include "shell/start_up.h"
 #include "shell/ui/app_composition.h"
-#include "widgets/ui/image_control.h"
 #include "shell/ui/main_form.h"
 #include "support/fake_ports.h"
 #include "support/mouse_events.h"
 #include "support/simulated_programmer.h"
 #include "support/temp_dir.h"
+#include "widgets/ui/image_control.h"
 
 namespace burnmark {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::FakeFailDisplay;
 using testing::Click;
 using testing::DoubleClick;
-using testing::SendMouse;
+using testing::FakeFailDisplay;
 using testing::FakeMessages;
 using testing::FakePump;
 using testing::FakeSounds;
+using testing::SendMouse;
 using testing::SimulatedProgrammer;
 using testing::TempDir;
-
 
 bool SendKey(QWidget* w, int key, const QString& text = {}) {
     QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -21,24 +22,22 @@
 #include <string>
 #include <vector>
 
-#include <QCheckBox>
-
 #include "buffer/address_entry.h"
-#include "flow/file_dialogs.h"
 #include "buffer/ui/progress_window.h"
+#include "flow/file_dialogs.h"
 #include "fusemap/ui/qt_fuse_file_chooser.h"
 #include "link/programmer_requests.h"
 #include "operations/copy_page_model.h"
 #include "platform/profile.h"
 #include "shell/start_up.h"
 #include "shell/ui/app_composition.h"
-#include "widgets/ui/image_control.h"
 #include "shell/ui/main_form.h"
 #include "support/fake_ports.h"
-#include "support/mouse_events.h"
 #include "support/flow_fakes.h"
+#include "support/mouse_events.h"
 #include "support/simulated_programmer.h"
 #include "support/temp_dir.h"
+#include "widgets/ui/image_control.h"
 
 namespace burnmark {
 namespace {

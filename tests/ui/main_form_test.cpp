@@ -1,8 +1,17 @@
 // The main window: its frame and layout, the first and the next start, the
 // exit question, the end when the window system destroys the window, the busy
 // state, dragging and the wheel hook.
+#include "shell/ui/main_form.h"
+
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QImage>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWheelEvent>
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -15,22 +24,13 @@
 #include <string>
 #include <vector>
 
-#include <QApplication>
-#include <QCheckBox>
-#include <QImage>
-#include <QListWidget>
-#include <QMouseEvent>
-#include <QTimer>
-#include <QWheelEvent>
-
 #include "platform/profile.h"
 #include "shell/picture_restore.h"
 #include "shell/start_up.h"
-#include "widgets/ui/image_control.h"
 #include "shell/ui/lost_window_watch.h"
-#include "shell/ui/main_form.h"
 #include "shell/ui/splash_pictures.h"
 #include "support/fake_ports.h"
+#include "widgets/ui/image_control.h"
 
 namespace burnmark {
 namespace {
@@ -118,12 +118,17 @@ TEST_F(MainFormTest, FramelessFixedWindowWithThePagesInPlace) {
         QSize size;      // empty: not checked
     };
     const std::vector<Place> places = {
-        {"Copy_Panel", {8, 53}, {536, 377}},     {"Create_Panel", {40, 455}, {536, 366}},
-        {"Utility_Panel", {32, 463}, {536, 365}}, {"Project_Panel", {-1, 455}, {538, 365}},
+        {"Copy_Panel", {8, 53}, {536, 377}},
+        {"Create_Panel", {40, 455}, {536, 366}},
+        {"Utility_Panel", {32, 463}, {536, 365}},
+        {"Project_Panel", {-1, 455}, {538, 365}},
         {"DumpEdit_Panel", {95, 50}, {537, 378}},  // moved there when the Edit area was shown
-        {"SelectedType", {408, 115}, {}},         {"LoadPathEdit", {240, 73}, {}},
-        {"StatusPanel", {424, 268}, {}},          {"ProgressBar2", {64, 389}, {}},
-        {"StopPanel", {427, 365}, {}},            {"RunPanel", {490, 365}, {}},
+        {"SelectedType", {408, 115}, {}},
+        {"LoadPathEdit", {240, 73}, {}},
+        {"StatusPanel", {424, 268}, {}},
+        {"ProgressBar2", {64, 389}, {}},
+        {"StopPanel", {427, 365}, {}},
+        {"RunPanel", {490, 365}, {}},
     };
     for (const Place& p : places) {
         QWidget* w = Child(p.name);
@@ -135,8 +140,8 @@ TEST_F(MainFormTest, FramelessFixedWindowWithThePagesInPlace) {
     }
     for (int n : {1, 2, 3, 4, 5, 11}) EXPECT_EQ(Box(n)->mapTo(&form, QPoint(0, 0)).y(), 336) << n;
     EXPECT_EQ(Box(3)->parentWidget(), Child("Copy_Panel"));
-    for (const char* name : {"RunPanel2", "ErasePanel", "CheckPanel", "ProgramPanel",
-                             "VerifyPanel", "SecurityPanel"}) {
+    for (const char* name : {"RunPanel2", "ErasePanel", "CheckPanel", "ProgramPanel", "VerifyPanel",
+                             "SecurityPanel"}) {
         QWidget* w = Child(name);
         EXPECT_GE(w->mapTo(&form, QPoint(0, 0)).y(), 442) << name;
         EXPECT_FALSE(w->isEnabled()) << name;
@@ -145,12 +150,33 @@ TEST_F(MainFormTest, FramelessFixedWindowWithThePagesInPlace) {
     EXPECT_TRUE(Child("Copy_Panel")->isVisible());
     for (const char* name : {"DumpEdit_Panel", "Create_Panel", "Utility_Panel", "Project_Panel"})
         EXPECT_FALSE(Child(name)->isVisible()) << name;
-    for (const char* name : {"SumEdit", "ProgressBar21", "check_confirm", "CopyTypeBtn", "Panel7",
-                             "Panel8", "Panel9", "CopyReadBtn", "CopyEraseBtn", "CopyCheckBtn",
-                             "CopyProgramBtn", "CopyVerifyBtn", "CopySecurityBtn",
-                             "CopyConfirmBtn", "Stop_Hint", "Run_Hint", "Exit_Hint", "Label24",
-                             "Multi_Hint", "parameter", "Help_Hint", "Label23", "Pass", "Wait",
-                             "Fail", "SLogo", "Main"})
+    for (const char* name : {"SumEdit",
+                             "ProgressBar21",
+                             "check_confirm",
+                             "CopyTypeBtn",
+                             "Panel7",
+                             "Panel8",
+                             "Panel9",
+                             "CopyReadBtn",
+                             "CopyEraseBtn",
+                             "CopyCheckBtn",
+                             "CopyProgramBtn",
+                             "CopyVerifyBtn",
+                             "CopySecurityBtn",
+                             "CopyConfirmBtn",
+                             "Stop_Hint",
+                             "Run_Hint",
+                             "Exit_Hint",
+                             "Label24",
+                             "Multi_Hint",
+                             "parameter",
+                             "Help_Hint",
+                             "Label23",
+                             "Pass",
+                             "Wait",
+                             "Fail",
+                             "SLogo",
+                             "Main"})
         EXPECT_NE(Child(name), nullptr);
     EXPECT_FALSE(Box(11)->isVisible());
     EXPECT_EQ(form.State().Run2LedFlag, 1);
@@ -176,7 +202,10 @@ TEST_F(MainFormTest, FirstStartWritesTheDefaultDeviceAndShowsIt) {
 TEST_F(MainFormTest, TheRestoreRunsOnTheFirstShowOnly) {
     int loads = 0;
     MainFormSeams seams;
-    seams.session.LoadDeviceIni = [&](const std::string&) { ++loads; return DeviceFacts{}; };
+    seams.session.LoadDeviceIni = [&](const std::string&) {
+        ++loads;
+        return DeviceFacts{};
+    };
     TMainForm& form = Start(seams);
     EXPECT_EQ(loads, 1);
     form.hide();

@@ -308,8 +308,8 @@ protected:
         history.WriteString("SelectDlg", "TypeNum", type);
         history.WriteString("SelectDlg", "IcFileName", dir.Path() + "INI\\" + file);
         ApplyEntryRules(dir.Path());
-        form = std::make_unique<TMainForm>(dir.Path(),
-                                           MainFormPorts{&messages, &sounds, &pump, &sim});
+        form =
+            std::make_unique<TMainForm>(dir.Path(), MainFormPorts{&messages, &sounds, &pump, &sim});
         form->move(120, 80);
         form->show();
         QApplication::processEvents();

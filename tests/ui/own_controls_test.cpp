@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "platform/profile.h"
+#include "support/temp_dir.h"
 #include "widgets/ui/aled.h"
 #include "widgets/ui/history_combo_box.h"
 #include "widgets/ui/lcd_pain_box.h"
-#include "support/temp_dir.h"
 
 namespace burnmark {
 namespace {

@@ -81,8 +81,9 @@ TEST(QtMessagesTest, EachBoxShowsExactlyItsOwnTitle) {
     // The plain message box has none: a blank one, as a window without a
     // title would show the program's name.
     for (const QString& title :
-         {TitleOfNextBox([&] { messages.ShowMessage("plain"); }),
-          TitleOfNextBox([&] { messages.MessageBox("text", "", MsgButtons::Ok, MsgIcon::None); })}) {
+         {TitleOfNextBox([&] { messages.ShowMessage("plain"); }), TitleOfNextBox([&] {
+              messages.MessageBox("text", "", MsgButtons::Ok, MsgIcon::None);
+          })}) {
         EXPECT_FALSE(title.isEmpty());
         EXPECT_TRUE(title.trimmed().isEmpty());
     }

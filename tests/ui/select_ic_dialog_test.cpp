@@ -29,14 +29,14 @@
 #include "platform/profile.h"
 #include "shell/start_up.h"
 #include "shell/ui/app_composition.h"
-#include "widgets/ui/image_control.h"
 #include "shell/ui/main_form.h"
 #include "shell/utility_runs.h"
 #include "support/fake_ports.h"
-#include "widgets/ui/aled.h"
 #include "support/mouse_events.h"
 #include "support/simulated_programmer.h"
 #include "support/temp_dir.h"
+#include "widgets/ui/aled.h"
+#include "widgets/ui/image_control.h"
 
 namespace burnmark {
 namespace {
@@ -44,10 +44,10 @@ namespace {
 namespace fs = std::filesystem;
 using testing::Click;
 using testing::DoubleClick;
-using testing::SendMouse;
 using testing::FakeMessages;
 using testing::FakePump;
 using testing::FakeSounds;
+using testing::SendMouse;
 using testing::SimulatedProgrammer;
 using testing::TempDir;
 
@@ -59,7 +59,6 @@ public:
     }
     std::vector<std::string> opened;
 };
-
 
 void ClickRow(QListWidget* list, const QString& text, bool twice = false) {
     const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);

@@ -21,12 +21,10 @@
 #include "link/programmer_requests.h"
 #include "platform/profile.h"
 #include "shell/about_box.h"
-#include "widgets/ui/aled.h"
 #include "shell/picture_restore.h"
 #include "shell/start_up.h"
 #include "shell/ui/about_box_window.h"
 #include "shell/ui/app_composition.h"
-#include "widgets/ui/image_control.h"
 #include "shell/ui/logo_form.h"
 #include "shell/ui/main_form.h"
 #include "shell/ui/splash_pictures.h"
@@ -35,6 +33,8 @@
 #include "support/mouse_events.h"
 #include "support/simulated_programmer.h"
 #include "support/temp_dir.h"
+#include "widgets/ui/aled.h"
+#include "widgets/ui/image_control.h"
 
 namespace burnmark {
 namespace {
@@ -42,13 +42,12 @@ namespace {
 namespace fs = std::filesystem;
 using testing::Click;
 using testing::DoubleClick;
-using testing::SendMouse;
 using testing::FakeMessages;
 using testing::FakePump;
 using testing::FakeSounds;
+using testing::SendMouse;
 using testing::SimulatedProgrammer;
 using testing::TempDir;
-
 
 // The mean difference of two pictures of one size, per colour channel.
 double MeanDifference(const QImage& a, const QImage& b) {

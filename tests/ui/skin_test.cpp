@@ -19,13 +19,13 @@
 #include "platform/profile.h"
 #include "shell/start_up.h"
 #include "shell/ui/app_composition.h"
-#include "widgets/ui/image_control.h"
-#include "widgets/ui/image_stack.h"
 #include "shell/ui/main_form.h"
 #include "shell/ui/skin_pictures.h"
 #include "support/fake_ports.h"
 #include "support/simulated_programmer.h"
 #include "support/temp_dir.h"
+#include "widgets/ui/image_control.h"
+#include "widgets/ui/image_stack.h"
 
 namespace burnmark {
 namespace {

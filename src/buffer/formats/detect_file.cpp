@@ -12,10 +12,14 @@ namespace burnmark {
 bool ProbeFormat(Messages& messages, LoadFormat format, ProbeMode mode,
                  std::span<const uint8_t> block, BlockExtent extent) {
     switch (format) {
-        case LoadFormat::IntelHex: return IsIntelHexFile(messages, mode, block);
-        case LoadFormat::Motorola: return IsMotorolaHexFile(messages, mode, block, extent);
-        case LoadFormat::Tektronix: return IsTektronixHexFile(messages, mode, block);
-        default: return false;
+        case LoadFormat::IntelHex:
+            return IsIntelHexFile(messages, mode, block);
+        case LoadFormat::Motorola:
+            return IsMotorolaHexFile(messages, mode, block, extent);
+        case LoadFormat::Tektronix:
+            return IsTektronixHexFile(messages, mode, block);
+        default:
+            return false;
     }
 }
 
@@ -56,14 +60,15 @@ std::optional<bool> ProbeFormat(Messages& messages, LoadFormat format, ProbeMode
             yes = Answer<TektronixHexProbe>(feed, readError);
             name = "Tektronix";
             break;
-        default: return false;
+        default:
+            return false;
     }
     if (readError != 0) return std::nullopt;
     return ProbeVerdict(messages, mode, name, yes);
 }
 
-std::optional<LoadFormat> DetectHexFormat(Messages& messages, ProbeMode mode,
-                                          const TextFeed& feed, int& readError) {
+std::optional<LoadFormat> DetectHexFormat(Messages& messages, ProbeMode mode, const TextFeed& feed,
+                                          int& readError) {
     for (LoadFormat f : {LoadFormat::IntelHex, LoadFormat::Motorola, LoadFormat::Tektronix}) {
         const std::optional<bool> yes = ProbeFormat(messages, f, mode, feed, readError);
         if (!yes) return std::nullopt;

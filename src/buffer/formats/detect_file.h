@@ -32,8 +32,8 @@ bool ProbeFormat(Messages& messages, LoadFormat format, ProbeMode mode,
 // The same over a text given by feed (a file read in windows, each probe
 // reading it from the start): nullopt, with nothing said, when the text could
 // not be read; readError then holds the feed's code.
-std::optional<LoadFormat> DetectHexFormat(Messages& messages, ProbeMode mode,
-                                          const TextFeed& feed, int& readError);
+std::optional<LoadFormat> DetectHexFormat(Messages& messages, ProbeMode mode, const TextFeed& feed,
+                                          int& readError);
 std::optional<bool> ProbeFormat(Messages& messages, LoadFormat format, ProbeMode mode,
                                 const TextFeed& feed, int& readError);
 

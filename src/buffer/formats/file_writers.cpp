@@ -69,9 +69,12 @@ SaveFormat SaveFormatFromSetting(int32_t value) {
 uint64_t MaxSaveLength(SaveFormat format) {
     switch (format) {
         case SaveFormat::MotorolaS1:
-        case SaveFormat::Tektronix: return 0x10000;
-        case SaveFormat::MotorolaS2: return 0x1000000;
-        default: return 0x100000000ull;
+        case SaveFormat::Tektronix:
+            return 0x10000;
+        case SaveFormat::MotorolaS2:
+            return 0x1000000;
+        default:
+            return 0x100000000ull;
     }
 }
 
@@ -81,8 +84,8 @@ SaveResult WriteWholeFile(const std::string& path, std::span<const char> bytes) 
     return WriteFailure(path, written);
 }
 
-SaveResult SaveBlockToFile(std::span<const uint8_t> block, uint64_t length,
-                           const std::string& path, uint64_t offset) {
+SaveResult SaveBlockToFile(std::span<const uint8_t> block, uint64_t length, const std::string& path,
+                           uint64_t offset) {
     if (SaveResult r = CheckRange(block, offset, length, SaveFormat::Binary); !r) return r;
     const auto* data = reinterpret_cast<const char*>(block.data() + offset);
     return WriteWholeFile(path, {data, static_cast<std::size_t>(length)});
@@ -96,9 +99,8 @@ SaveResult SaveIntelHex(const std::string& path, std::span<const uint8_t> block,
     });
 }
 
-SaveResult SaveMotorolaHex(const std::string& path, std::span<const uint8_t> block,
-                           uint64_t start, MotorolaRecord type, uint64_t length,
-                           Progress& progress) {
+SaveResult SaveMotorolaHex(const std::string& path, std::span<const uint8_t> block, uint64_t start,
+                           MotorolaRecord type, uint64_t length, Progress& progress) {
     const SaveFormat format = type == MotorolaRecord::S1   ? SaveFormat::MotorolaS1
                               : type == MotorolaRecord::S2 ? SaveFormat::MotorolaS2
                                                            : SaveFormat::MotorolaS3;
@@ -108,8 +110,8 @@ SaveResult SaveMotorolaHex(const std::string& path, std::span<const uint8_t> blo
     });
 }
 
-SaveResult SaveTektronixHex(const std::string& path, std::span<const uint8_t> block,
-                            uint64_t start, uint64_t length, Progress& progress) {
+SaveResult SaveTektronixHex(const std::string& path, std::span<const uint8_t> block, uint64_t start,
+                            uint64_t length, Progress& progress) {
     if (SaveResult r = CheckRange(block, start, length, SaveFormat::Tektronix); !r) return r;
     return SaveText(path, progress, [&](Progress* p, const TextSink& sink) {
         return WriteTektronixHex(block, start, length, p, sink);
@@ -122,15 +124,18 @@ SaveResult SaveBufferToFile(const SaveSettings& s, std::span<const uint8_t> buff
     const uint64_t start = static_cast<uint64_t>(s.SourceSAdd);
     const uint64_t length = static_cast<uint64_t>(s.SourceEAdd + 1 - s.SourceSAdd);
     switch (s.Format) {
-        case SaveFormat::IntelHex: return SaveIntelHex(s.Name, buffer, start, length, progress);
+        case SaveFormat::IntelHex:
+            return SaveIntelHex(s.Name, buffer, start, length, progress);
         case SaveFormat::MotorolaS1:
             return SaveMotorolaHex(s.Name, buffer, start, MotorolaRecord::S1, length, progress);
         case SaveFormat::MotorolaS2:
             return SaveMotorolaHex(s.Name, buffer, start, MotorolaRecord::S2, length, progress);
         case SaveFormat::MotorolaS3:
             return SaveMotorolaHex(s.Name, buffer, start, MotorolaRecord::S3, length, progress);
-        case SaveFormat::Tektronix: return SaveTektronixHex(s.Name, buffer, start, length, progress);
-        default: return SaveBlockToFile(buffer, length, s.Name, start);
+        case SaveFormat::Tektronix:
+            return SaveTektronixHex(s.Name, buffer, start, length, progress);
+        default:
+            return SaveBlockToFile(buffer, length, s.Name, start);
     }
 }
 

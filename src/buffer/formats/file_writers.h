@@ -37,10 +37,10 @@ SaveSettings ReadSaveSettings(const Profile& history);
 
 enum class SaveStatus {
     Ok,
-    EmptyRange,      // the end lies before the start
-    RangeTooLarge,   // more than the format's addresses reach
-    OutsideBuffer,   // the range does not lie within the buffer
-    FileError,       // the file could not be created or written
+    EmptyRange,     // the end lies before the start
+    RangeTooLarge,  // more than the format's addresses reach
+    OutsideBuffer,  // the range does not lie within the buffer
+    FileError,      // the file could not be created or written
 };
 
 struct SaveResult {
@@ -58,15 +58,14 @@ uint64_t MaxSaveLength(SaveFormat format);
 SaveResult WriteWholeFile(const std::string& path, std::span<const char> bytes);
 
 // The L bytes from offset, exactly (no rounding); replaces an older file.
-SaveResult SaveBlockToFile(std::span<const uint8_t> block, uint64_t length,
-                           const std::string& path, uint64_t offset);
+SaveResult SaveBlockToFile(std::span<const uint8_t> block, uint64_t length, const std::string& path,
+                           uint64_t offset);
 SaveResult SaveIntelHex(const std::string& path, std::span<const uint8_t> block, uint64_t start,
                         uint64_t length, Progress& progress);
-SaveResult SaveMotorolaHex(const std::string& path, std::span<const uint8_t> block,
-                           uint64_t start, MotorolaRecord type, uint64_t length,
-                           Progress& progress);
-SaveResult SaveTektronixHex(const std::string& path, std::span<const uint8_t> block,
-                            uint64_t start, uint64_t length, Progress& progress);
+SaveResult SaveMotorolaHex(const std::string& path, std::span<const uint8_t> block, uint64_t start,
+                           MotorolaRecord type, uint64_t length, Progress& progress);
+SaveResult SaveTektronixHex(const std::string& path, std::span<const uint8_t> block, uint64_t start,
+                            uint64_t length, Progress& progress);
 
 // Dispatches on settings.Format with start = SourceSAdd and
 // L = SourceEAdd + 1 - SourceSAdd. The text saves show the progress window

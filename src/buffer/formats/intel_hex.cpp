@@ -20,9 +20,9 @@ constexpr std::size_t kDataRecordChars = 77;
 
 IntelHexReader::IntelHexReader(const ReaderPorts& ports, ReadPass pass, ParsedImage& image,
                                uint64_t imageSize, uint64_t textLength, const FillSettings& fill)
-    : RecordReader(ports, pass, image, imageSize, textLength,
-                   {"ITL", static_cast<uint8_t>(fill.fillUnused ? fill.userFill : 0), nullptr, 0,
-                    true}) {}
+    : RecordReader(
+          ports, pass, image, imageSize, textLength,
+          {"ITL", static_cast<uint8_t>(fill.fillUnused ? fill.userFill : 0), nullptr, 0, true}) {}
 
 std::size_t IntelHexReader::Scan(const TextWindow& window) {
     const uint8_t* p = window.bytes.data();

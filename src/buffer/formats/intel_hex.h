@@ -21,9 +21,8 @@ namespace burnmark {
 // the extent pass) or "Memory Error." titled "ITL". A store pass that met bad
 // checksums keeps the data and ends with "File read in complete!\nData still
 // load in buffer.".
-bool LoadIntelHex(const ReaderPorts& ports, ReadPass pass, ParsedImage& image,
-                  uint64_t imageSize, std::span<const uint8_t> file,
-                  const FillSettings& fill = {});
+bool LoadIntelHex(const ReaderPorts& ports, ReadPass pass, ParsedImage& image, uint64_t imageSize,
+                  std::span<const uint8_t> file, const FillSettings& fill = {});
 
 // The same reader as a scan over a text of textLength bytes given in windows
 // (ReadText); LoadIntelHex runs it over one window.

@@ -13,10 +13,17 @@ namespace {
 // Address bytes of a record type digit, 0 for the pairs that are no record.
 int AddressBytes(uint8_t digit) {
     switch (digit) {
-        case '1': case '9': return 2;
-        case '2': case '8': return 3;
-        case '3': case '7': return 4;
-        default: return 0;
+        case '1':
+        case '9':
+            return 2;
+        case '2':
+        case '8':
+            return 3;
+        case '3':
+        case '7':
+            return 4;
+        default:
+            return 0;
     }
 }
 

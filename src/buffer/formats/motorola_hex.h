@@ -60,8 +60,8 @@ enum class MotorolaRecord : int { S1 = 0, S2 = 2, S3 = 3 };
 // records with addresses from 0 at the start (the length rounded up to 32;
 // bytes past the end of buffer read as 0), then "S9030000FC" after S1 and S2
 // records, "S70500000000FA" after S3 records; CR LF line ends.
-std::string FormatMotorolaHex(std::span<const uint8_t> buffer, uint64_t start,
-                              MotorolaRecord type, uint64_t length, Progress* progress = nullptr);
+std::string FormatMotorolaHex(std::span<const uint8_t> buffer, uint64_t start, MotorolaRecord type,
+                              uint64_t length, Progress* progress = nullptr);
 // The same text handed to sink in pieces of at most pieceBytes (text_block.h;
 // never less than one line). False when the sink refused a piece or there was
 // no memory for one.

@@ -131,8 +131,7 @@ RecordReader::RecordReader(const ReaderPorts& ports, ReadPass pass, ParsedImage&
       frame_(frame) {}
 
 bool RecordReader::Begin() {
-    if (store_ &&
-        !image_.Open(ports_.messages, frame_.title, out_, imageSize_, frame_.prefill)) {
+    if (store_ && !image_.Open(ports_.messages, frame_.title, out_, imageSize_, frame_.prefill)) {
         return false;
     }
     limit_ = store_ ? image_.Size() : kMaxImageSize;

@@ -75,7 +75,8 @@ enum class BlockExtent { WholeFile, Head };
 namespace format_text {
 inline constexpr const char* kFormatError = "FORMAT ERROR !";
 inline constexpr const char* kOutOfBuffer = "Out of buffer !";
-inline constexpr const char* kChecksumWarning = "File read in complete!\nData still load in buffer.";
+inline constexpr const char* kChecksumWarning =
+    "File read in complete!\nData still load in buffer.";
 inline constexpr const char* kMemoryError = "Memory Error.";
 inline constexpr const char* kProbeNoTitle = "ERROR !";
 inline constexpr const char* kProbeYesTitle = "Auto detect";

@@ -20,7 +20,7 @@ bool IsRecordStart(const uint8_t* p, std::size_t n, std::size_t i) {
 // checksum field matches it. The caller has checked the address digits.
 struct Head {
     unsigned address = 0;
-    int count = -1;       // -1: a non-hex count or checksum
+    int count = -1;  // -1: a non-hex count or checksum
     bool matches = false;
 };
 
@@ -47,14 +47,14 @@ bool IsBlank(uint8_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'
 
 }  // namespace
 
-TektronixHexReader::TektronixHexReader(const ReaderPorts& ports, ReadPass pass,
-                                       ParsedImage& image, uint64_t imageSize,
-                                       uint64_t textLength, const FillSettings& fill)
+TektronixHexReader::TektronixHexReader(const ReaderPorts& ports, ReadPass pass, ParsedImage& image,
+                                       uint64_t imageSize, uint64_t textLength,
+                                       const FillSettings& fill)
     // Stepped by the text's length: the image size says nothing about how
     // far the scan has come.
-    : RecordReader(ports, pass, image, imageSize, textLength,
-                   {"", static_cast<uint8_t>(fill.fillUnused ? fill.userFill : 0), nullptr, 0,
-                    true}) {}
+    : RecordReader(
+          ports, pass, image, imageSize, textLength,
+          {"", static_cast<uint8_t>(fill.fillUnused ? fill.userFill : 0), nullptr, 0, true}) {}
 
 std::size_t TektronixHexReader::Scan(const TextWindow& window) {
     const uint8_t* p = window.bytes.data();
@@ -114,8 +114,8 @@ std::size_t TektronixHexReader::Scan(const TextWindow& window) {
     return Done() ? i : n;
 }
 
-bool LoadTektronixHex(const ReaderPorts& ports, ReadPass pass, ParsedImage& out,
-                      uint64_t imageSize, std::span<const uint8_t> file, const FillSettings& fill) {
+bool LoadTektronixHex(const ReaderPorts& ports, ReadPass pass, ParsedImage& out, uint64_t imageSize,
+                      std::span<const uint8_t> file, const FillSettings& fill) {
     TektronixHexReader reader(ports, pass, out, imageSize, file.size(), fill);
     return ReadWholeText(reader, file);
 }

@@ -59,6 +59,6 @@ std::string FormatTektronixHex(std::span<const uint8_t> buffer, uint64_t start, 
 // no memory for one.
 bool WriteTektronixHex(std::span<const uint8_t> buffer, uint64_t start, uint64_t length,
                        Progress* progress, const TextSink& sink,
-                   std::size_t pieceBytes = kTextPieceBytes);
+                       std::size_t pieceBytes = kTextPieceBytes);
 
 }  // namespace burnmark

@@ -22,8 +22,8 @@ bool TextWindows::Reserve() {
 }
 
 int TextWindows::Feed(TextScan& scan, uint64_t length, const TextRead& read) {
-    uint64_t offset = 0;    // where the block's first byte lies in the text
-    std::size_t kept = 0;   // bytes at the block's start that the scan left
+    uint64_t offset = 0;   // where the block's first byte lies in the text
+    std::size_t kept = 0;  // bytes at the block's start that the scan left
     for (;;) {
         const uint64_t next = offset + kept;
         const std::size_t fresh =

@@ -15,9 +15,9 @@ namespace burnmark {
 namespace {
 
 constexpr std::array<const char*, kCopyStepCount> kPanelNames = {
-    "CopyEraseBtn", "CopyCheckBtn", "CopyProgramBtn", "CopyVerifyBtn", "CopySecurityBtn",
-    "CopyReadBtn",  "CopyConfirmBtn", "CopyTypeBtn",  "Panel7",        "Panel8",
-    "Panel9",
+    "CopyEraseBtn",    "CopyCheckBtn", "CopyProgramBtn", "CopyVerifyBtn",
+    "CopySecurityBtn", "CopyReadBtn",  "CopyConfirmBtn", "CopyTypeBtn",
+    "Panel7",          "Panel8",       "Panel9",
 };
 
 constexpr StatusImage kStatusImages[] = {StatusImage::Fail, StatusImage::Wait, StatusImage::Pass};
@@ -173,7 +173,8 @@ void CopyPageController::Render() {
         for (std::size_t i = 0; i < kStepImageCount; ++i) {
             ImageControl* picture = pictures_[s][i];
             if (!picture) continue;
-            const bool visible = model_.Visible(static_cast<CopyStep>(s), static_cast<StepImage>(i));
+            const bool visible =
+                model_.Visible(static_cast<CopyStep>(s), static_cast<StepImage>(i));
             if (shownPictures_[s][i].Differs(visible)) picture->setVisible(visible);
         }
     }
@@ -203,7 +204,8 @@ void CopyPageController::Render() {
         const bool enabled = model_.Enabled(static_cast<CopyControl>(c));
         if (controls_[c] && shownEnabled_[c].Differs(enabled)) controls_[c]->setEnabled(enabled);
     }
-    if (multi_ && shownMulti_.Differs(model_.MultiVisible())) multi_->setVisible(model_.MultiVisible());
+    if (multi_ && shownMulti_.Differs(model_.MultiVisible()))
+        multi_->setVisible(model_.MultiVisible());
     if (multiHint_ && shownMultiHint_.Differs(model_.MultiHintVisible()))
         multiHint_->setVisible(model_.MultiHintVisible());
     rendering_ = false;

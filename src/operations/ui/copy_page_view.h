@@ -8,12 +8,11 @@
 // handlers given.
 #pragma once
 
+#include <QObject>
+#include <QPointer>
 #include <array>
 #include <functional>
 #include <optional>
-
-#include <QObject>
-#include <QPointer>
 
 #include "operations/copy_page_model.h"
 
@@ -27,8 +26,8 @@ class ImageControl;
 
 // What the clicks on one step's pictures start. An empty function does nothing.
 struct CopyStepHandlers {
-    std::function<void()> ready;  // the ready picture (_n); a source step's _h too
-    std::function<void()> rerun;  // the pass and fail pictures (_p, _f)
+    std::function<void()> ready;   // the ready picture (_n); a source step's _h too
+    std::function<void()> rerun;   // the pass and fail pictures (_p, _f)
     std::function<void()> failed;  // the fail picture (_f) when it differs from rerun
 };
 using CopyPageHandlers = std::array<CopyStepHandlers, kCopyStepCount>;

@@ -1,8 +1,5 @@
 #include "operations/ui/step_pictures.h"
 
-#include <algorithm>
-#include <functional>
-
 #include <QFont>
 #include <QFontMetrics>
 #include <QHash>
@@ -10,6 +7,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <algorithm>
+#include <functional>
 
 namespace burnmark {
 
@@ -21,12 +20,18 @@ enum class Mark { Play, Dots, Tick, Cross, Dash, Hourglass };
 
 Mark StepMark(StepImage image) {
     switch (image) {
-    case StepImage::Off: return Mark::Dash;
-    case StepImage::Fail: return Mark::Cross;
-    case StepImage::Pass: return Mark::Tick;
-    case StepImage::Working: return Mark::Dots;
-    case StepImage::Highlight: return Mark::Play;
-    case StepImage::Ready: return Mark::Play;
+        case StepImage::Off:
+            return Mark::Dash;
+        case StepImage::Fail:
+            return Mark::Cross;
+        case StepImage::Pass:
+            return Mark::Tick;
+        case StepImage::Working:
+            return Mark::Dots;
+        case StepImage::Highlight:
+            return Mark::Play;
+        case StepImage::Ready:
+            return Mark::Play;
     }
     return Mark::Play;
 }
@@ -71,49 +76,51 @@ void DrawMark(QPainter& p, Mark mark, QPointF centre, qreal radius, QColor badge
     const qreal r = radius * 0.5;
     const qreal x = centre.x(), y = centre.y();
     switch (mark) {
-    case Mark::Play: {
-        QPainterPath triangle;
-        triangle.moveTo(x - r * 0.7, y - r);
-        triangle.lineTo(x + r * 1.05, y);
-        triangle.lineTo(x - r * 0.7, y + r);
-        triangle.closeSubpath();
-        p.setPen(Qt::NoPen);
-        p.setBrush(ink);
-        p.drawPath(triangle);
-        break;
-    }
-    case Mark::Dots:
-        p.setPen(Qt::NoPen);
-        p.setBrush(ink);
-        for (int i = -1; i <= 1; ++i) p.drawEllipse(QPointF(x + i * r * 0.95, y), r * 0.28, r * 0.28);
-        break;
-    case Mark::Tick:
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        p.drawPolyline(QPolygonF({QPointF(x - r, y + r * 0.05), QPointF(x - r * 0.25, y + r * 0.8),
-                                  QPointF(x + r, y - r * 0.75)}));
-        break;
-    case Mark::Cross:
-        p.setPen(pen);
-        p.drawLine(QPointF(x - r * 0.8, y - r * 0.8), QPointF(x + r * 0.8, y + r * 0.8));
-        p.drawLine(QPointF(x + r * 0.8, y - r * 0.8), QPointF(x - r * 0.8, y + r * 0.8));
-        break;
-    case Mark::Dash:
-        p.setPen(pen);
-        p.drawLine(QPointF(x - r * 0.8, y), QPointF(x + r * 0.8, y));
-        break;
-    case Mark::Hourglass: {
-        QPainterPath glass;
-        glass.moveTo(x - r * 0.75, y - r);
-        glass.lineTo(x + r * 0.75, y - r);
-        glass.lineTo(x - r * 0.75, y + r);
-        glass.lineTo(x + r * 0.75, y + r);
-        glass.closeSubpath();
-        p.setPen(QPen(ink, radius * 0.14, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(glass);
-        break;
-    }
+        case Mark::Play: {
+            QPainterPath triangle;
+            triangle.moveTo(x - r * 0.7, y - r);
+            triangle.lineTo(x + r * 1.05, y);
+            triangle.lineTo(x - r * 0.7, y + r);
+            triangle.closeSubpath();
+            p.setPen(Qt::NoPen);
+            p.setBrush(ink);
+            p.drawPath(triangle);
+            break;
+        }
+        case Mark::Dots:
+            p.setPen(Qt::NoPen);
+            p.setBrush(ink);
+            for (int i = -1; i <= 1; ++i)
+                p.drawEllipse(QPointF(x + i * r * 0.95, y), r * 0.28, r * 0.28);
+            break;
+        case Mark::Tick:
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            p.drawPolyline(
+                QPolygonF({QPointF(x - r, y + r * 0.05), QPointF(x - r * 0.25, y + r * 0.8),
+                           QPointF(x + r, y - r * 0.75)}));
+            break;
+        case Mark::Cross:
+            p.setPen(pen);
+            p.drawLine(QPointF(x - r * 0.8, y - r * 0.8), QPointF(x + r * 0.8, y + r * 0.8));
+            p.drawLine(QPointF(x + r * 0.8, y - r * 0.8), QPointF(x - r * 0.8, y + r * 0.8));
+            break;
+        case Mark::Dash:
+            p.setPen(pen);
+            p.drawLine(QPointF(x - r * 0.8, y), QPointF(x + r * 0.8, y));
+            break;
+        case Mark::Hourglass: {
+            QPainterPath glass;
+            glass.moveTo(x - r * 0.75, y - r);
+            glass.lineTo(x + r * 0.75, y - r);
+            glass.lineTo(x - r * 0.75, y + r);
+            glass.lineTo(x + r * 0.75, y + r);
+            glass.closeSubpath();
+            p.setPen(QPen(ink, radius * 0.14, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(glass);
+            break;
+        }
     }
 }
 
@@ -137,29 +144,46 @@ QPixmap Cached(const QString& key, const std::function<QImage()>& draw) {
 
 QString StepLabel(CopyStep step) {
     switch (step) {
-    case CopyStep::Erase: return QStringLiteral("Erase");
-    case CopyStep::Check: return QStringLiteral("Blank");
-    case CopyStep::Program: return QStringLiteral("Program");
-    case CopyStep::Verify: return QStringLiteral("Verify");
-    case CopyStep::Secur: return QStringLiteral("Protect");
-    case CopyStep::Read: return QStringLiteral("Read");
-    case CopyStep::Confirm: return QStringLiteral("Confirm");
-    case CopyStep::Type: return QStringLiteral("Type");
-    case CopyStep::Load: return QStringLiteral("Load");
-    case CopyStep::Save: return QStringLiteral("Save");
-    case CopyStep::Edit: return QStringLiteral("Edit");
+        case CopyStep::Erase:
+            return QStringLiteral("Erase");
+        case CopyStep::Check:
+            return QStringLiteral("Blank");
+        case CopyStep::Program:
+            return QStringLiteral("Program");
+        case CopyStep::Verify:
+            return QStringLiteral("Verify");
+        case CopyStep::Secur:
+            return QStringLiteral("Protect");
+        case CopyStep::Read:
+            return QStringLiteral("Read");
+        case CopyStep::Confirm:
+            return QStringLiteral("Confirm");
+        case CopyStep::Type:
+            return QStringLiteral("Type");
+        case CopyStep::Load:
+            return QStringLiteral("Load");
+        case CopyStep::Save:
+            return QStringLiteral("Save");
+        case CopyStep::Edit:
+            return QStringLiteral("Edit");
     }
     return {};
 }
 
 StepColours StepStateColours(StepImage image) {
     switch (image) {
-    case StepImage::Off: return {QColor(0xd2, 0xd2, 0xd2), QColor(0xa6, 0xa6, 0xa6), QColor(0x8a, 0x8a, 0x8a)};
-    case StepImage::Fail: return {QColor(0xdf, 0x4f, 0x4a), QColor(0x98, 0x22, 0x1f), Qt::white};
-    case StepImage::Pass: return {QColor(0x46, 0xb0, 0x66), QColor(0x24, 0x74, 0x3e), Qt::white};
-    case StepImage::Working: return {QColor(0xf4, 0xbf, 0x4c), QColor(0xa8, 0x70, 0x0e), QColor(0x45, 0x2c, 0x00)};
-    case StepImage::Highlight: return {QColor(0xf6, 0xf9, 0xff), QColor(0x37, 0x76, 0xdc), QColor(0x14, 0x30, 0x5c)};
-    case StepImage::Ready: return {QColor(0xdc, 0xe3, 0xed), QColor(0x55, 0x63, 0x78), QColor(0x1e, 0x29, 0x36)};
+        case StepImage::Off:
+            return {QColor(0xd2, 0xd2, 0xd2), QColor(0xa6, 0xa6, 0xa6), QColor(0x8a, 0x8a, 0x8a)};
+        case StepImage::Fail:
+            return {QColor(0xdf, 0x4f, 0x4a), QColor(0x98, 0x22, 0x1f), Qt::white};
+        case StepImage::Pass:
+            return {QColor(0x46, 0xb0, 0x66), QColor(0x24, 0x74, 0x3e), Qt::white};
+        case StepImage::Working:
+            return {QColor(0xf4, 0xbf, 0x4c), QColor(0xa8, 0x70, 0x0e), QColor(0x45, 0x2c, 0x00)};
+        case StepImage::Highlight:
+            return {QColor(0xf6, 0xf9, 0xff), QColor(0x37, 0x76, 0xdc), QColor(0x14, 0x30, 0x5c)};
+        case StepImage::Ready:
+            return {QColor(0xdc, 0xe3, 0xed), QColor(0x55, 0x63, 0x78), QColor(0x1e, 0x29, 0x36)};
     }
     return {};
 }
@@ -199,21 +223,21 @@ QImage DrawStatusPicture(StatusImage image, QSize size, qreal dpr) {
     QString text;
     Mark mark = Mark::Tick;
     switch (image) {
-    case StatusImage::Pass:
-        c = StepStateColours(StepImage::Pass);
-        text = QStringLiteral("PASS");
-        mark = Mark::Tick;
-        break;
-    case StatusImage::Wait:
-        c = StepStateColours(StepImage::Working);
-        text = QStringLiteral("WAIT");
-        mark = Mark::Hourglass;
-        break;
-    case StatusImage::Fail:
-        c = StepStateColours(StepImage::Fail);
-        text = QStringLiteral("FAIL");
-        mark = Mark::Cross;
-        break;
+        case StatusImage::Pass:
+            c = StepStateColours(StepImage::Pass);
+            text = QStringLiteral("PASS");
+            mark = Mark::Tick;
+            break;
+        case StatusImage::Wait:
+            c = StepStateColours(StepImage::Working);
+            text = QStringLiteral("WAIT");
+            mark = Mark::Hourglass;
+            break;
+        case StatusImage::Fail:
+            c = StepStateColours(StepImage::Fail);
+            text = QStringLiteral("FAIL");
+            mark = Mark::Cross;
+            break;
     }
     DrawCard(p, QRectF(0, 0, size.width(), size.height()), c, false, false);
 

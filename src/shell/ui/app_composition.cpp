@@ -7,11 +7,11 @@
 #include <QStyle>
 #include <stdexcept>
 
-#include "flow/ui/buffer_dialogs.h"
 #include "buffer/ui/main_edit.h"
 #include "buffer/ui/progress_window.h"
-#include "catalogue/ui/select_ic_dialog.h"
 #include "catalogue/ui/current_page_form.h"
+#include "catalogue/ui/select_ic_dialog.h"
+#include "flow/ui/buffer_dialogs.h"
 #include "fusemap/ui/gal_form.h"
 #include "fusemap/ui/qt_fuse_file_chooser.h"
 #include "operations/ui/copy_page_view.h"

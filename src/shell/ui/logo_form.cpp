@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "shell/picture_restore.h"
-#include "widgets/ui/image_control.h"
 #include "shell/ui/splash_pictures.h"
+#include "widgets/ui/image_control.h"
 
 namespace burnmark {
 

@@ -27,8 +27,7 @@
 
 namespace burnmark {
 
-TMainForm::TMainForm(std::string appDir, MainFormPorts ports, MainFormSeams seams,
-                     QWidget* parent)
+TMainForm::TMainForm(std::string appDir, MainFormPorts ports, MainFormSeams seams, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       ports_(ports),
       seams_(std::move(seams)) {

@@ -17,8 +17,8 @@
 #include "shell/app_state.h"
 #include "shell/process_mode.h"
 #include "shell/session.h"
-#include "widgets/skin_workers.h"
 #include "shell/start_up.h"
+#include "widgets/skin_workers.h"
 #include "widgets/ui/image_stack.h"
 
 class QCheckBox;

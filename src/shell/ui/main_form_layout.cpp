@@ -4,8 +4,6 @@
 // in its place, and the command each button runs. The window's behaviour (its
 // lifecycle, page switching, exit, dragging and the skin workers) is in
 // main_form.cpp.
-#include "shell/ui/main_form.h"
-
 #include <QCheckBox>
 #include <QFrame>
 #include <QGuiApplication>
@@ -21,6 +19,7 @@
 
 #include "shell/project_list.h"
 #include "shell/ui/app_composition.h"
+#include "shell/ui/main_form.h"
 #include "shell/ui/skin_pictures.h"
 #include "widgets/ui/aled.h"
 #include "widgets/ui/image_control.h"
@@ -269,8 +268,8 @@ void TMainForm::BuildCopyPage() {
     const QRect row(0, 336, 76, 18);
     tickBoxes_[TickErase] = MakeCheckBox("CheckBox1", "Erase", main_, row.translated(64, 0), true);
     tickBoxes_[TickBlank] = MakeCheckBox("CheckBox2", "Blank", main_, row.translated(144, 0), true);
-    tickBoxes_[TickProgram] = MakeCheckBox("CheckBox3", "Program", copyPanel_,
-                                           row.translated(224 - 8, -53), true);
+    tickBoxes_[TickProgram] =
+        MakeCheckBox("CheckBox3", "Program", copyPanel_, row.translated(224 - 8, -53), true);
     tickBoxes_[TickVerify] =
         MakeCheckBox("CheckBox4", "Verify", main_, row.translated(304, 0), true);
     tickBoxes_[TickProtect] =

@@ -7,11 +7,11 @@
 #include <QTableWidget>
 
 #include "shell/about_box.h"
-#include "widgets/ui/aled.h"
 #include "shell/device_by_name.h"
 #include "shell/program_core.h"
 #include "shell/ui/about_box_window.h"
 #include "shell/ui/main_form.h"
+#include "widgets/ui/aled.h"
 
 namespace burnmark {
 

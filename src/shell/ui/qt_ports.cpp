@@ -1,17 +1,16 @@
 #include "shell/ui/qt_ports.h"
 
-#include <thread>
-
 #include <QApplication>
 #include <QAudioDevice>
+#include <QCoreApplication>
 #include <QMediaDevices>
+#include <QMessageBox>
 #include <QSoundEffect>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <deque>
-#include <QCoreApplication>
-#include <QMessageBox>
-#include <QThread>
+#include <thread>
 
 #include "platform/desktop_session.h"
 #include "shell/start_up.h"
@@ -22,20 +21,28 @@ namespace {
 
 QMessageBox::Icon ToQt(MsgIcon icon) {
     switch (icon) {
-        case MsgIcon::Error: return QMessageBox::Critical;
-        case MsgIcon::Warning: return QMessageBox::Warning;
-        case MsgIcon::Information: return QMessageBox::Information;
-        case MsgIcon::Question: return QMessageBox::Question;
-        case MsgIcon::None: break;
+        case MsgIcon::Error:
+            return QMessageBox::Critical;
+        case MsgIcon::Warning:
+            return QMessageBox::Warning;
+        case MsgIcon::Information:
+            return QMessageBox::Information;
+        case MsgIcon::Question:
+            return QMessageBox::Question;
+        case MsgIcon::None:
+            break;
     }
     return QMessageBox::NoIcon;
 }
 
 QMessageBox::StandardButtons ToQt(MsgButtons buttons) {
     switch (buttons) {
-        case MsgButtons::Ok: return QMessageBox::Ok;
-        case MsgButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
-        case MsgButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+        case MsgButtons::Ok:
+            return QMessageBox::Ok;
+        case MsgButtons::OkCancel:
+            return QMessageBox::Ok | QMessageBox::Cancel;
+        case MsgButtons::YesNo:
+            return QMessageBox::Yes | QMessageBox::No;
         case MsgButtons::YesNoCancel:
             return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     }
@@ -50,18 +57,26 @@ QString BoxTitle(const std::string& title) {
 
 MsgAnswer FromQt(int result, MsgButtons buttons) {
     switch (result) {
-        case QMessageBox::Ok: return MsgAnswer::Ok;
-        case QMessageBox::Yes: return MsgAnswer::Yes;
-        case QMessageBox::No: return MsgAnswer::No;
-        case QMessageBox::Cancel: return MsgAnswer::Cancel;
-        default: break;
+        case QMessageBox::Ok:
+            return MsgAnswer::Ok;
+        case QMessageBox::Yes:
+            return MsgAnswer::Yes;
+        case QMessageBox::No:
+            return MsgAnswer::No;
+        case QMessageBox::Cancel:
+            return MsgAnswer::Cancel;
+        default:
+            break;
     }
     // Closed without a button (Escape): the answer that changes nothing.
     switch (buttons) {
-        case MsgButtons::Ok: return MsgAnswer::Ok;
-        case MsgButtons::YesNo: return MsgAnswer::No;
+        case MsgButtons::Ok:
+            return MsgAnswer::Ok;
+        case MsgButtons::YesNo:
+            return MsgAnswer::No;
         case MsgButtons::OkCancel:
-        case MsgButtons::YesNoCancel: return MsgAnswer::Cancel;
+        case MsgButtons::YesNoCancel:
+            return MsgAnswer::Cancel;
     }
     return MsgAnswer::Cancel;
 }
@@ -111,8 +126,8 @@ struct QtSounds::Player : QObject {
         audio = SoundServerMayAnswer(SoundServerPlacesOfThisProcess()) &&
                 !QMediaDevices::audioOutputs().isEmpty();
         if (!audio) return;
-        for (auto [effect, file] : {std::pair{&pass, "qrc:/sounds/pass.wav"},
-                                    std::pair{&fail, "qrc:/sounds/fail.wav"}}) {
+        for (auto [effect, file] :
+             {std::pair{&pass, "qrc:/sounds/pass.wav"}, std::pair{&fail, "qrc:/sounds/fail.wav"}}) {
             *effect = new QSoundEffect(this);
             (*effect)->setSource(QUrl(QString::fromLatin1(file)));
             (*effect)->setVolume(0.8f);

@@ -2,8 +2,8 @@
 #pragma once
 
 #include <QPointer>
-#include <memory>
 #include <QWidget>
+#include <memory>
 
 #include "platform/ports.h"
 

@@ -1,11 +1,10 @@
 // The one routine that shows a sum in the checksum field, with its colour rule.
-#include "buffer/checksum_view.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "buffer/checksum_view.h"
 #include "support/fake_checksum_field.h"
 #include "unit/buffer/buffer_fixture.h"
 
@@ -17,8 +16,8 @@ TEST(ChecksumDisplay, RedOnlyWhenTheValueDiffersFromTheOneShownBefore) {
     RecordingField field;
     display.SetField(&field);
     for (uint32_t value : {0x1234u, 0x1234u, 0u, 0xFFFFFFFFu}) display.ShowChecksum(value);
-    EXPECT_EQ(field.texts, (std::vector<std::string>{"00001234", "00001234", "00000000",
-                                                      "FFFFFFFF"}));
+    EXPECT_EQ(field.texts,
+              (std::vector<std::string>{"00001234", "00001234", "00000000", "FFFFFFFF"}));
     EXPECT_EQ(field.highlights, (std::vector<bool>{true, false, true, true}));
     EXPECT_EQ(display.LastChecksum(), 0xFFFFFFFFu);
 }

@@ -447,12 +447,16 @@ TEST_F(EditorViewTest, ArrowsWrapAcrossRowsAndScrollAtTheEdges) {
         uint64_t top;
     };
     const Step steps[] = {
-        {0, -1, {kHex, 0, 0}, 0},                              // nothing before the first byte
-        {-1, 0, {kHex, 0, 0}, 0},   {0, 16, {kHex, 1, 0}, 0},  // one row of columns
-        {0, -1, {kHex, 0, 15}, 0},                             // back across the row's start
-        {15, 0, {kHex, 15, 15}, 0}, {0, 1, {kHex, 15, 0}, 1},  // the view scrolls, the cursor stays
-                                                               // on the last row
-        {1, 0, {kHex, 15, 0}, 2},   {-15, 0, {kHex, 0, 0}, 2}, {-1, 0, {kHex, 0, 0}, 1},
+        {0, -1, {kHex, 0, 0}, 0},  // nothing before the first byte
+        {-1, 0, {kHex, 0, 0}, 0},
+        {0, 16, {kHex, 1, 0}, 0},   // one row of columns
+        {0, -1, {kHex, 0, 15}, 0},  // back across the row's start
+        {15, 0, {kHex, 15, 15}, 0},
+        {0, 1, {kHex, 15, 0}, 1},  // the view scrolls, the cursor stays
+                                   // on the last row
+        {1, 0, {kHex, 15, 0}, 2},
+        {-15, 0, {kHex, 0, 0}, 2},
+        {-1, 0, {kHex, 0, 0}, 1},
     };
     for (const Step& s : steps) {
         view.MoveCursor(k8, s.rows, s.columns);

@@ -12,11 +12,9 @@ TEST(DeviceFacts, VerifyListWantedFollowsTheDevice) {
         uint16_t optionType;
         uint8_t wanted;
     } cases[] = {
-        {"PLD", 0, 0},    // logic devices compare their fuse map
-        {"MPU", 1, 0},    // option type 1 verifies on the programmer
-        {"MPU", 2, 1},
-        {"EPROM", 0, 1},
-        {"pld", 0, 1},    // the type is compared exactly
+        {"PLD", 0, 0},                                  // logic devices compare their fuse map
+        {"MPU", 1, 0},                                  // option type 1 verifies on the programmer
+        {"MPU", 2, 1}, {"EPROM", 0, 1}, {"pld", 0, 1},  // the type is compared exactly
     };
     for (const Case& c : cases) {
         DeviceRecord record;

@@ -135,16 +135,15 @@ INSTANTIATE_TEST_SUITE_P(
                  {"INI:Fuse map Error ! fuse_row 100, fuse_col 100 and 2048 fuses give no usable "
                   "fuse map."},
                  [](const DeviceRecord& r) { EXPECT_EQ(r.HasFuseMap, 0); }},
-        StopCase{"DeviceTooLarge",
-                 [](DeviceKeys& d) {
-                     d.Set("Data_Width", "0xFFFF").Set("max_address_Hi", "0xFFFF");
-                 },
-                 DeviceLoadResult::DeviceTooLarge,
-                 {"INI:Device size Error ! The device needs more than 256 MB of buffer."},
-                 [](const DeviceRecord& r) {
-                     EXPECT_EQ(r.DeviceBytes, 0x4000u);
-                     EXPECT_EQ(r.BufferBytes, 0x10000u);
-                 }}),
+        StopCase{
+            "DeviceTooLarge",
+            [](DeviceKeys& d) { d.Set("Data_Width", "0xFFFF").Set("max_address_Hi", "0xFFFF"); },
+            DeviceLoadResult::DeviceTooLarge,
+            {"INI:Device size Error ! The device needs more than 256 MB of buffer."},
+            [](const DeviceRecord& r) {
+                EXPECT_EQ(r.DeviceBytes, 0x4000u);
+                EXPECT_EQ(r.BufferBytes, 0x10000u);
+            }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CatalogueFixture, ADeviceThatFillsTheLargestBufferLoads) {
@@ -441,10 +440,10 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"-$10", true, 0xFFF0, ""},
                       // Kept to the 16 bits of the word.
                       NumberCase{"70000", true, 70000 & 0xFFFF, ""},
-                      NumberCase{"$12345", true, 0x2345, ""},
-                      NumberCase{"", false, 0, ""}, NumberCase{"0x", false, 0, "0x"},
-                      NumberCase{"12a", false, 0, "12a"}, NumberCase{"5V", false, 0, "5V"},
-                      NumberCase{"5.0", false, 0, "5.0"}, NumberCase{"0x-5", false, 0, "0x-5"},
+                      NumberCase{"$12345", true, 0x2345, ""}, NumberCase{"", false, 0, ""},
+                      NumberCase{"0x", false, 0, "0x"}, NumberCase{"12a", false, 0, "12a"},
+                      NumberCase{"5V", false, 0, "5V"}, NumberCase{"5.0", false, 0, "5.0"},
+                      NumberCase{"0x-5", false, 0, "0x-5"},
                       // Beyond 32 bits the text is no number at all, not a wrapped one.
                       NumberCase{"4294967346", false, 0, "4294967346"}));
 

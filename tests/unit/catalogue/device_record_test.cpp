@@ -1,9 +1,9 @@
+#include "catalogue/device_record.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
-
-#include "catalogue/device_record.h"
 
 namespace burnmark {
 namespace {
@@ -75,8 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
                  true},
         SizeCase{"ExtendedKilobyte", "0x00FF", 0, 0x7FFF, 0, 0x03FF, 0x83FF, 0x83FF, 0x10000,
                  0x83FF, true},
-        SizeCase{"ExtendedWords", "0xFFFF", 0, 0x7FFF, 0, 0x03FF, 0x83FF, 0x107FE, 0x20000,
-                 0x83FF, true},
+        SizeCase{"ExtendedWords", "0xFFFF", 0, 0x7FFF, 0, 0x03FF, 0x83FF, 0x107FE, 0x20000, 0x83FF,
+                 true},
         SizeCase{"SingleAddress", "0x00FF", 0, 0, 0, 0, 1, 1, 0x10000, 1, false},
         // Mixed-case spellings mean 16-bit only from 65536 addresses on.
         SizeCase{"MixedCaseSmall", "0xffFF", 0, 0x7FFF, 0, 0, 0x8000, std::nullopt, std::nullopt,
@@ -160,9 +160,18 @@ TEST(DerivedValuesTest, OptionTypeDigit) {
         uint16_t digit;
     };
     const Case cases[] = {
-        {"0x01", 1}, {"0x02", 2}, {"13", 3}, {"0x21", 1}, {"0x0F", 15}, {"0x0a", 10},
+        {"0x01", 1},
+        {"0x02", 2},
+        {"13", 3},
+        {"0x21", 1},
+        {"0x0F", 15},
+        {"0x0a", 10},
         // Too short for the rule, or no digit where the rule looks: 0.
-        {"0", 0}, {"", 0}, {"0x1", 0}, {"0X05", 0}, {"0xZZ", 0},
+        {"0", 0},
+        {"", 0},
+        {"0x1", 0},
+        {"0X05", 0},
+        {"0xZZ", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(FuseTypeDigit(c.text), c.digit) << '"' << c.text << '"';
 }
@@ -174,7 +183,8 @@ TEST(DerivedValuesTest, HexDigitValue) {
     EXPECT_EQ(HexDigitValue('F'), 15);
     EXPECT_EQ(HexDigitValue('a'), 10);
     EXPECT_EQ(HexDigitValue('f'), 15);
-    for (char bad : {'g', 'G', 'x', ' ', '\0', '/', ':', '@', '`'}) EXPECT_EQ(HexDigitValue(bad), 0);
+    for (char bad : {'g', 'G', 'x', ' ', '\0', '/', ':', '@', '`'})
+        EXPECT_EQ(HexDigitValue(bad), 0);
 }
 
 }  // namespace

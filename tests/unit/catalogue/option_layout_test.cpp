@@ -146,12 +146,12 @@ TEST_F(OptionLayoutTest, ShownValuesAreTheOnesThatTravel) {
         // Too many digits: cut to the digit limit, as a fifth typed digit is.
         {"HexTooManyDigits", "ComponentType0=2\nValueType0=3\n", "4660", "12", 0x12},
         // A text shows whole whatever its length, up to 16 characters.
-        {"TextLongerThanItsLength", "ComponentType0=2\nValueType0=6\nLength0=2\n", "None",
-         "None", 'N'},
+        {"TextLongerThanItsLength", "ComponentType0=2\nValueType0=6\nLength0=2\n", "None", "None",
+         'N'},
         {"TextMissingShowsNone", "ComponentType0=2\nValueType0=6\nLength0=2\n", nullptr, "None",
          'N'},
-        {"TextCutAtSixteen", "ComponentType0=2\nValueType0=6\nLength0=2\n",
-         "ABCDEFGHIJKLMNOPQRS", "ABCDEFGHIJKLMNOP", 'A'},
+        {"TextCutAtSixteen", "ComponentType0=2\nValueType0=6\nLength0=2\n", "ABCDEFGHIJKLMNOPQRS",
+         "ABCDEFGHIJKLMNOP", 'A'},
         {"PlainNumberAsStored", "ComponentType0=2\n", "-3", "-3", 0xFFFD},
     };
     for (const Case& c : cases) {
@@ -316,8 +316,9 @@ TEST_F(OptionLayoutTest, PagesTakeTheirCaptionsOrANumberedOne) {
 }
 
 TEST_F(OptionLayoutTest, ADefinitionOutsideTheProgramsFolderIsNeverRead) {
-    dir.Write("OUTSIDE.INI",
-              "[CurrentUserPage]\r\nCaption=Outside\r\n[CurrentUserPage_0]\r\nComponentTotal=1\r\n");
+    dir.Write(
+        "OUTSIDE.INI",
+        "[CurrentUserPage]\r\nCaption=Outside\r\n[CurrentUserPage_0]\r\nComponentTotal=1\r\n");
     device.AppDir = dir.Path() + "app/";
     dir.Write("app/temp.ini", "");
     for (const char* menu : {"..\\OUTSIDE.INI", "OPTION/../../OUTSIDE.INI", "..//OUTSIDE.INI"}) {

@@ -125,7 +125,7 @@ TEST_F(OptionPagesTest, OkStoresWhatTheControlsHold) {
     struct Expected {
         const char* key;
         const char* value;
-    } stored[] = {{"Page0Com0Set", "0"},  {"Page0Com1Set", "-1"},   {"Page0Com2Set", "21"},
+    } stored[] = {{"Page0Com0Set", "0"},  {"Page0Com1Set", "-1"},      {"Page0Com2Set", "21"},
                   {"Page0Com3Set", "31"}, {"Page1Com0Set", "ABCDEFG"}, {"Page1Com1Set", "0"},
                   {"Page1Com2Set", "77"}};  // a kind without a control stores nothing
     for (const Expected& e : stored) EXPECT_EQ(Stored(e.key), e.value) << e.key;

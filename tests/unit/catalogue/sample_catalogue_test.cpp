@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "buffer/data_buffer.h"
-#include "catalogue_fixture.h"
 #include "catalogue/device_facts.h"
+#include "catalogue_fixture.h"
 #include "platform/number.h"
 #include "platform/profile.h"
 
@@ -62,8 +62,9 @@ TEST_F(SampleCatalogueTest, EveryDeviceLoadsWithoutAMessage) {
     for (const CatalogueEntry& e : entries) {
         messages.Clear();
         EXPECT_EQ(Load(e.file), DeviceLoadResult::Loaded) << e.maker << " " << e.type;
-        EXPECT_TRUE(messages.shown.empty()) << e.maker << " " << e.type << ": "
-                                            << (messages.shown.empty() ? "" : messages.shown[0].text);
+        EXPECT_TRUE(messages.shown.empty())
+            << e.maker << " " << e.type << ": "
+            << (messages.shown.empty() ? "" : messages.shown[0].text);
         EXPECT_TRUE(record.DeviceValid);
         EXPECT_EQ(record.Name, e.type);
 
@@ -160,7 +161,8 @@ protected:
 
     uint32_t Choose(const std::string& relative) {
         record.IcFileName = record.AppDir + "INI\\" + relative;
-        EXPECT_EQ(ApplyDeviceBufferSize(Context(), sizing, buffer), DeviceLoadResult::Loaded) << relative;
+        EXPECT_EQ(ApplyDeviceBufferSize(Context(), sizing, buffer), DeviceLoadResult::Loaded)
+            << relative;
         EXPECT_EQ(buffer.RequestedBufferSize(), sizing.BufferSize) << relative;
         EXPECT_EQ(buffer.GetBufferSize(), sizing.BufferSize + 1024) << relative;
         EXPECT_EQ(sizing.LoadedBufferSize, sizing.BufferSize) << relative;
@@ -176,9 +178,10 @@ TEST_F(BufferSizingTest, FirstDeviceOfARunGetsItsMinimum) {
         const char* file;
         uint32_t size;
     };
-    for (const Case& c : {Case{"ATMEL\\AT89C51.INI", 0x10000}, Case{"GENERAL\\27C1024.INI", 0x20000},
-                          Case{"GENERAL\\29F040.INI", 0x80000}, Case{"FIRST\\SETUP.INI", 0x10000},
-                          Case{"NORTHCHIP\\NC16L8.INI", 65564}}) {
+    for (const Case& c :
+         {Case{"ATMEL\\AT89C51.INI", 0x10000}, Case{"GENERAL\\27C1024.INI", 0x20000},
+          Case{"GENERAL\\29F040.INI", 0x80000}, Case{"FIRST\\SETUP.INI", 0x10000},
+          Case{"NORTHCHIP\\NC16L8.INI", 65564}}) {
         sizing.BufferSize = 0;
         sizing.LoadedBufferSize = 0;
         EXPECT_EQ(Choose(c.file), c.size) << c.file;
@@ -224,7 +227,9 @@ TEST_F(BufferSizingFixture, SizeFollowsTheWidthTheLoaderRecognised) {
     for (const Case& c : cases) {
         sizing.BufferSize = sizing.LoadedBufferSize = 0x10000;
         DeviceKeys d = ValidDevice();
-        d.Set("Data_Width", c.width).Set("max_address_Hi", c.maxHi).Set("max_address_Low", c.maxLow);
+        d.Set("Data_Width", c.width)
+            .Set("max_address_Hi", c.maxHi)
+            .Set("max_address_Low", c.maxLow);
         record.IcFileName = WriteDevice("W.INI", d);
         EXPECT_EQ(ApplyDeviceBufferSize(Context(), sizing, buffer), DeviceLoadResult::Loaded);
         EXPECT_EQ(sizing.BufferSize, c.bufferSize) << c.width << " " << c.maxHi;

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "buffer/data_buffer.h"
-#include "flow/load_flow.h"
-#include "flow/save_flow.h"
 #include "catalogue/device_facts.h"
 #include "catalogue/device_loader.h"
+#include "flow/load_flow.h"
+#include "flow/save_flow.h"
 #include "fusemap/fuse_map.h"
 #include "link/fpga_image.h"
 #include "link/programmer_link.h"
@@ -89,20 +89,13 @@ protected:
     DeviceLoadContext LoadContext() { return DeviceLoadContext{device, messages, fpga}; }
 
     FlowContext Context() {
-        return FlowContext{busy,
-                           device,
-                           options,
-                           buffer,
-                           messages,
-                           player,
-                           progress,
-                           pump,
-                           processes,
-                           link,
-                           frame,
-                           downloads,
-                           fpga,
-                           [] { return uint64_t{0x5A00017}; }};
+        return FlowContext{busy,      device,
+                           options,   buffer,
+                           messages,  player,
+                           progress,  pump,
+                           processes, link,
+                           frame,     downloads,
+                           fpga,      [] { return uint64_t{0x5A00017}; }};
     }
 
     std::vector<uint8_t> Bytes(uint32_t at, std::size_t count) {

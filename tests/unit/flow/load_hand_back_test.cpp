@@ -117,17 +117,17 @@ INSTANTIATE_TEST_SUITE_P(
                      "3",
                      std::nullopt},
         // The file is read in pieces below 64 KB; each lands at its own place.
-        HandBackCase{"BinaryOfSeveralReadPieces",
-                     Counting251(0x20010),
-                     {{"SourceSAdd", "3"}, {"Format", "3"}},
-                     LoadEnd::Loaded,
-                     {},
-                     0,
-                     0x2000D,
-                     {{0, 3}, {0xFFFE, 0x10001 % 251}, {0xFFFF, 0x10002 % 251},
-                      {0x2000C, 0x2000F % 251}},
-                     "3",
-                     std::nullopt},
+        HandBackCase{
+            "BinaryOfSeveralReadPieces",
+            Counting251(0x20010),
+            {{"SourceSAdd", "3"}, {"Format", "3"}},
+            LoadEnd::Loaded,
+            {},
+            0,
+            0x2000D,
+            {{0, 3}, {0xFFFE, 0x10001 % 251}, {0xFFFF, 0x10002 % 251}, {0x2000C, 0x2000F % 251}},
+            "3",
+            std::nullopt},
         HandBackCase{"RangeEndBeyondTheFileIsClamped",
                      "ABCDEFGH",
                      {{"SourceSAdd", "6"}, {"SourceEAdd", "1000"}, {"Format", "2"}},
@@ -258,19 +258,17 @@ INSTANTIATE_TEST_SUITE_P(
                      {{0, 0}, {87, 87}, {88, 0xFF}},
                      "1",
                      std::nullopt},
-        HandBackCase{"ExeAtADestinationWithFill",
-                     Exe(600),
-                     {{"Format", "1"},
-                      {"DistSAdd", "16"},
-                      {"UnuserFillCheck", "1"},
-                      {"UserFill", "170"}},
-                     LoadEnd::Loaded,
-                     {},
-                     16,
-                     104,
-                     {{15, 0xAA}, {16, 0}, {103, 87}, {104, 0xAA}},
-                     "1",
-                     std::nullopt},
+        HandBackCase{
+            "ExeAtADestinationWithFill",
+            Exe(600),
+            {{"Format", "1"}, {"DistSAdd", "16"}, {"UnuserFillCheck", "1"}, {"UserFill", "170"}},
+            LoadEnd::Loaded,
+            {},
+            16,
+            104,
+            {{15, 0xAA}, {16, 0}, {103, 87}, {104, 0xAA}},
+            "1",
+            std::nullopt},
         HandBackCase{"ShortExeIsRefused",
                      Exe(511),
                      {{"Format", "1"}},
@@ -374,8 +372,8 @@ protected:
         HandBack(path, {{"Format", "3"}});
         ProgressWithHook hooked;
         hooked.onStep = std::move(betweenPieces);
-        FlowContext ctx{busy,      device, options, buffer,    messages, player, hooked,
-                        pump,      processes, link, frame, downloads, fpga};
+        FlowContext ctx{busy, device,    options, buffer, messages,  player, hooked,
+                        pump, processes, link,    frame,  downloads, fpga};
 
         LoadFlow flow(ctx);
         EXPECT_EQ(flow.RunLoad(HandedBack()), LoadEnd::ReadFailed);

@@ -85,8 +85,8 @@ TEST_F(LoadWindows, EveryWindowSizeLoadsTheSameBytes) {
 struct ShrinkCase {
     const char* name;
     const char* format;
-    int atPump;             // 1: as the extent pass begins, 2: as the store pass begins
-    uint32_t bufferBefore;  // the buffer's size before the load (BufferLength - 1024)
+    int atPump;                       // 1: as the extent pass begins, 2: as the store pass begins
+    uint32_t bufferBefore;            // the buffer's size before the load (BufferLength - 1024)
     std::vector<std::string> before;  // what is said before the read fails
 };
 

@@ -173,9 +173,9 @@ protected:
 TEST_F(OptionExchange, WritesTheWordsAppliesThemAndPatchesTheLoadedData) {
     LoadFlow flow(Context());
     EXPECT_EQ(flow.RunLoad(HandedBack()), LoadEnd::Loaded);
-    EXPECT_EQ(Tail(), (std::vector<std::string>{"out 47 0E00 0100", "bulk-out 256",
-                                                 "out 49 4000 0C00", "in 42 0000 0000 16",
-                                                 "out 46 0F00 0100", "bulk-in 256"}));
+    EXPECT_EQ(Tail(),
+              (std::vector<std::string>{"out 47 0E00 0100", "bulk-out 256", "out 49 4000 0C00",
+                                        "in 42 0000 0000 16", "out 46 0F00 0100", "bulk-in 256"}));
     EXPECT_TRUE(sim.ProtocolErrors().empty());
 
     // The 256 bytes of OptionWords, low byte first.

@@ -101,14 +101,17 @@ TEST(MotorolaWriter, ExactLinesPerRecordType) {
     const std::string data0 = "000102030405060708090A0B0C0D0E0F";
     const std::string data1 = "101112131415161718191A1B1C1D1E1F";
     EXPECT_EQ(FormatMotorolaHex(buffer, 0, MotorolaRecord::S1, 16),
-              "S0030000FC\r\nS1130000" + data0 + "74\r\nS1130010" + data1 + "64\r\n"
-              "S9030000FC\r\n");
+              "S0030000FC\r\nS1130000" + data0 + "74\r\nS1130010" + data1 +
+                  "64\r\n"
+                  "S9030000FC\r\n");
     EXPECT_EQ(FormatMotorolaHex(buffer, 0, MotorolaRecord::S2, 16),
-              "S0030000FC\r\nS214000000" + data0 + "73\r\nS214000010" + data1 + "63\r\n"
-              "S9030000FC\r\n");
+              "S0030000FC\r\nS214000000" + data0 + "73\r\nS214000010" + data1 +
+                  "63\r\n"
+                  "S9030000FC\r\n");
     EXPECT_EQ(FormatMotorolaHex(buffer, 0, MotorolaRecord::S3, 16),
-              "S0030000FC\r\nS31500000000" + data0 + "72\r\nS31500000010" + data1 + "62\r\n"
-              "S70500000000FA\r\n");
+              "S0030000FC\r\nS31500000000" + data0 + "72\r\nS31500000010" + data1 +
+                  "62\r\n"
+                  "S70500000000FA\r\n");
 }
 
 TEST(MotorolaWriter, WideAddressesCarryTheHighBytes) {
@@ -355,8 +358,8 @@ TEST(RoundTrip, EveryTextFormatReadsBackToTheSavedBytes) {
     const Case cases[] = {
         {"Intel", 0x105, 0x2FE00, [&] { return FormatIntelHex(buffer, 0x105, 0x2FE00); },
          LoadIntelHex},
-        {"S1", 7, 0xFFF1,
-         [&] { return FormatMotorolaHex(buffer, 7, MotorolaRecord::S1, 0xFFF1); }, LoadMotorolaHex},
+        {"S1", 7, 0xFFF1, [&] { return FormatMotorolaHex(buffer, 7, MotorolaRecord::S1, 0xFFF1); },
+         LoadMotorolaHex},
         {"S2", 0x33, 0x2F000,
          [&] { return FormatMotorolaHex(buffer, 0x33, MotorolaRecord::S2, 0x2F000); },
          LoadMotorolaHex},
@@ -372,7 +375,8 @@ TEST(RoundTrip, EveryTextFormatReadsBackToTheSavedBytes) {
         ReaderRig rig;
         auto r = testing::RunBothPasses(rig, c.read, text, 0x100);
         ASSERT_TRUE(r.storeOk);
-        const uint64_t saved = std::min<uint64_t>((c.length + 31) / 32 * 32, buffer.size() - c.start);
+        const uint64_t saved =
+            std::min<uint64_t>((c.length + 31) / 32 * 32, buffer.size() - c.start);
         ASSERT_EQ(r.image.HighAddress, (c.length + 31) / 32 * 32 - 1);
         EXPECT_TRUE(std::equal(buffer.begin() + c.start, buffer.begin() + c.start + saved,
                                r.image.Image.begin()));

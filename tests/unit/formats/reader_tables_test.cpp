@@ -57,8 +57,8 @@ TEST(Readers, PreFillTheStoredImage) {
     const Case cases[] = {
         {"Intel", LoadIntelHex, ":01001000559A\r\n", 0x40, 0x00, 0xAA, 0x55},
         {"Motorola", LoadMotorolaHex, "S10400107774\r\n", 0x20, 0xFF, 0x5A, 0x77},
-        {"Tektronix", LoadTektronixHex, "/00100405010203040A\r\n/00000000\r\n", 0x20, 0x00,
-         0xAA, 0x01},
+        {"Tektronix", LoadTektronixHex, "/00100405010203040A\r\n/00000000\r\n", 0x20, 0x00, 0xAA,
+         0x01},
     };
     for (const Case& c : cases) {
         for (bool fillUnused : {false, true}) {

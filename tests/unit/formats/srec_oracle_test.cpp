@@ -84,9 +84,10 @@ TEST_F(SrecOracle, FilesSrecCatWritesLoadToTheBytesSrecCatReads) {
         const std::string back = dir.Path() + c.name + ".back";
         WriteAll(bin, data.data(), data.size());
         ASSERT_EQ(RunTool("srec_cat " + bin + " -binary -offset " + std::to_string(c.offset) +
-                      " -o " + text + " " + c.srecFormat),
+                          " -o " + text + " " + c.srecFormat),
                   0);
-        const std::string srecFlag = std::string(c.srecFormat).substr(0, std::string(c.srecFormat).find(' '));
+        const std::string srecFlag =
+            std::string(c.srecFormat).substr(0, std::string(c.srecFormat).find(' '));
         ASSERT_EQ(RunTool("srec_cat " + text + " " + srecFlag + " -o " + back + " -binary"), 0);
         const std::string expected = ReadAll(back);
         ASSERT_EQ(expected.size(), c.offset + c.length);
@@ -138,7 +139,7 @@ TEST_F(SrecOracle, FilesWeWriteReadBackInSrecCatToTheSavedRange) {
         const std::string range = dir.Path() + c.name + ".range";
         WriteAll(range, buffer.data() + c.start, c.length);
         EXPECT_EQ(RunTool("srec_cmp " + s.Name + " " + c.srecFlag + " -crop 0 " +
-                      std::to_string(c.length) + " " + range + " -binary"),
+                          std::to_string(c.length) + " " + range + " -binary"),
                   0);
         // The whole file: the range and the bytes that follow it up to the next
         // 32-byte boundary.

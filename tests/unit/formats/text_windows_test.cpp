@@ -1,6 +1,8 @@
 // The readers and probes over a text given in windows see what they see over
 // the whole text at once: a record cut by a window's end is finished from the
 // next window, and only at the true end is a cut record an error.
+#include "buffer/formats/text_windows.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,7 +12,6 @@
 #include "buffer/formats/intel_hex.h"
 #include "buffer/formats/motorola_hex.h"
 #include "buffer/formats/tektronix_hex.h"
-#include "buffer/formats/text_windows.h"
 #include "platform/file_range.h"
 #include "reader_rig.h"
 

@@ -98,8 +98,9 @@ TEST_F(FuseMapTest, GeometryChecks) {
         // Without a map the operator also hears that there is none.
         const std::vector<std::string> texts = messages.Texts();
         const std::vector<std::string> rest(texts.begin() + 1, texts.end());
-        EXPECT_EQ(rest, c.built ? std::vector<std::string>{}
-                                : std::vector<std::string>{" Insufficient memory for GlobalAlloc! "})
+        EXPECT_EQ(rest, c.built
+                            ? std::vector<std::string>{}
+                            : std::vector<std::string>{" Insufficient memory for GlobalAlloc! "})
             << c.name;
         EXPECT_EQ(fail.count, c.built ? 0 : 1) << c.name;
         EXPECT_EQ(map.HasBlock(), c.built) << c.name;
@@ -207,7 +208,8 @@ TEST_F(FuseMapTest, LoadTakesTheFileAndShowsItsChecksum) {
     // As GAL assemblers write it: fields after '*' at line starts.
     const std::string path = Write("gal.jed",
                                    "\x02GAL16V8\r\n*QP20\r\n*QF2194\r\n*F1\r\n*L00000 0000000\r\n"
-                                   "*C0000\r\n*\x03" "0000");
+                                   "*C0000\r\n*\x03"
+                                   "0000");
     std::vector<uint8_t> data(0x10000, 0xFF);
     EXPECT_EQ(map_.LoadJedecFile(path, data), FuseLoadStatus::Loaded);
     EXPECT_EQ(map_.FuseAt(0), 0);
@@ -233,13 +235,11 @@ TEST_F(FuseMapTest, RefusedLoadsLeaveTheMapWhole) {
         std::string text, title;
     };
     const Case cases[] = {
-        {"address past the map after some fuses",
-         "\x02h*F0*L0 0000*L2195 1*\x03", FuseLoadStatus::SizeMismatch,
-         "Fuse Size is not Match", "Error"},
+        {"address past the map after some fuses", "\x02h*F0*L0 0000*L2195 1*\x03",
+         FuseLoadStatus::SizeMismatch, "Fuse Size is not Match", "Error"},
         {"two STX", "\x02\x02h*L0 0*\x03", FuseLoadStatus::NotJedec,
          "This file is not a JEDEC file", "OPEN ERROR"},
-        {"empty file", "", FuseLoadStatus::NotJedec, "This file is not a JEDEC file",
-         "OPEN ERROR"},
+        {"empty file", "", FuseLoadStatus::NotJedec, "This file is not a JEDEC file", "OPEN ERROR"},
         {"missing file", "-", FuseLoadStatus::CannotOpen, "Can't Open File", ""},
     };
     for (const auto& c : cases) {

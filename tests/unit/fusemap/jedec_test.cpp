@@ -109,7 +109,7 @@ struct ReadCase {
     std::string text;
     std::string before;  // the map the file is read over
     JedecParseStatus status;
-    std::string after;   // expected map when the status is Ok
+    std::string after;  // expected map when the status is Ok
 };
 
 std::string Jed(std::string fields) { return "\x02header*\r\n" + fields + "\x03"; }
@@ -127,8 +127,7 @@ TEST(JedecReader, Table) {
         {"address past the end", Jed("L9 1*"), z8, S::SizeMismatch, ""},
         {"row across lines", Jed("L1 011\r\n  10\r\n1*"), z8, S::Ok, "00111010"},
         {"row running past the end", Jed("L6 1111*"), z8, S::Ok, "00000011"},
-        {"L inside a note writes nothing", Jed("N see L0 11111111*L7 1*"), z8, S::Ok,
-         "00000001"},
+        {"L inside a note writes nothing", Jed("N see L0 11111111*L7 1*"), z8, S::Ok, "00000001"},
         {"L inside a test vector writes nothing", Jed("L0 1*V0001 L0111HHL01*"), z8, S::Ok,
          "10000000"},
         {"F0 inside a note is no default", Jed("N REF0*L0 1*"), o8, S::Ok, o8},
@@ -141,8 +140,8 @@ TEST(JedecReader, Table) {
          std::string(12, '0'), S::Ok, "111111111110"},
         {"V after more than ten ones ends the list", Jed("L0 11111111111*V1 X*L0 0*"),
          std::string(12, '0'), S::Ok, "111111111110"},
-        {"ten ones read on past C", Jed("L0 1111111111*C0000*L0 0*"), std::string(12, '0'),
-         S::Ok, "011111111100"},
+        {"ten ones read on past C", Jed("L0 1111111111*C0000*L0 0*"), std::string(12, '0'), S::Ok,
+         "011111111100"},
         {"empty field before L", Jed("*\r\nL0 1*"), z8, S::Ok, "10000000"},
         {"empty field before F", "\x02h*\r\n*\r\nF1\r\n*\x03", z8, S::Ok, o8},
         {"two STX before the first '*'", "\x02\x02h*L0 1*\x03", z8, S::NotJedec, ""},

@@ -54,8 +54,8 @@ TEST_F(FpgaImageTest, ReplacingLoadTakesTheNewFileWhole) {
 // file is missing.
 struct LoadFailCase {
     const char* name;
-    bool starve;       // the block cannot be allocated
-    bool directory;    // the path names a folder: it opens but cannot be read
+    bool starve;     // the block cannot be allocated
+    bool directory;  // the path names a folder: it opens but cannot be read
     const char* text;
 };
 
@@ -77,8 +77,10 @@ TEST_P(FpgaLoadFailTest, KeepsTheOldImageAndReports) {
         }
 
         std::string path = WriteFile("new.fpga", std::vector<uint8_t>(100, 0x00));
-        if (c.directory) path = std::filesystem::path(path).parent_path().string();
-        else if (!c.starve) path += ".missing";
+        if (c.directory)
+            path = std::filesystem::path(path).parent_path().string();
+        else if (!c.starve)
+            path += ".missing";
         image.starve = c.starve;
 
         EXPECT_FALSE(image.LoadFpgaFile(path));

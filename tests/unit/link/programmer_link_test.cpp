@@ -10,11 +10,15 @@ namespace {
 
 std::vector<std::string> SetupWire() {
     std::vector<std::string> lines = {
-        "close",           "open",
-        "out 47 0B00 0080", "bulk-out 256",  // clears 0x0B00 on: announces 128, sends 256
-        "out 47 0B00 0100", "bulk-out 256",
-        "out 47 0B00 0080", "bulk-out 128",  // the parameter block
-        "out 47 4000 4000",                  // the FPGA image, no bulk of its own
+        "close",
+        "open",
+        "out 47 0B00 0080",
+        "bulk-out 256",  // clears 0x0B00 on: announces 128, sends 256
+        "out 47 0B00 0100",
+        "bulk-out 256",
+        "out 47 0B00 0080",
+        "bulk-out 128",      // the parameter block
+        "out 47 4000 4000",  // the FPGA image, no bulk of its own
     };
     for (int page = 0; page < 8; ++page) {
         lines.push_back("out 43 000" + std::to_string(page) + " 0000");
@@ -115,11 +119,10 @@ TEST_P(FirstSetupRefusalTest, RefusesSilently) {
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, FirstSetupRefusalTest,
-    ::testing::Values(
-        RefusalCase{"FpgaFileMissing", true, true, true, {}},
-        RefusalCase{"DefinitionIncomplete", false, false, true, {}},
-        // The first device's FPGA file never loaded: no image is held at all.
-        RefusalCase{"NoImageEverLoaded", false, true, false, {"close", "open"}}),
+    ::testing::Values(RefusalCase{"FpgaFileMissing", true, true, true, {}},
+                      RefusalCase{"DefinitionIncomplete", false, false, true, {}},
+                      // The first device's FPGA file never loaded: no image is held at all.
+                      RefusalCase{"NoImageEverLoaded", false, true, false, {"close", "open"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FirstSetupTest, NoProgrammerShowsTheHardwareText) {

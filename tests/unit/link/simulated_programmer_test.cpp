@@ -1,6 +1,8 @@
 // The simulated programmer stands in for the hardware in every operation
 // test, so its own rules are pinned here: the slot search, the
 // announce-then-bulk rule and the chip's EPROM behaviour.
+#include "support/simulated_programmer.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "link/programmer_requests.h"
-#include "support/simulated_programmer.h"
 
 namespace burnmark::testing {
 namespace {
@@ -253,8 +254,7 @@ TEST_F(SimChipTest, ChunksLandByBankAndOffset) {
         const std::vector<uint8_t>& area = c.ext ? sim.Chip().ext : sim.Chip().main;
         const std::vector<uint8_t>& other = c.ext ? sim.Chip().main : sim.Chip().ext;
 
-        const auto status =
-            WriteChunk(c.offset, c.bank, chunk, c.ext ? OpProgramExt : OpProgram);
+        const auto status = WriteChunk(c.offset, c.bank, chunk, c.ext ? OpProgramExt : OpProgram);
         EXPECT_EQ(status[0], 0);
         EXPECT_TRUE(std::equal(chunk.begin(), chunk.end(), area.begin() + c.byteStart));
         EXPECT_EQ(area[c.byteStart - 1], 0xFF);

@@ -94,19 +94,34 @@ TEST_F(DeviceCheckTest, FailuresShowTheVerifyStepFailedOnce) {
              s[0] = 1;
              r.sim.OverrideStatus(OpVerify, s);
          },
-         {}, true, 1},
+         {},
+         true,
+         1},
         {"execute fails",
-         [](OperationRig& r) { r.sim.InjectFault(SimCallKind::VendorOut, 1, SimFault::Fail, 0x49); },
-         {"Error 49! Command Fail"}, true, 1},
+         [](OperationRig& r) {
+             r.sim.InjectFault(SimCallKind::VendorOut, 1, SimFault::Fail, 0x49);
+         },
+         {"Error 49! Command Fail"},
+         true,
+         1},
         // A status that never arrived is no pass either.
         {"status read fails",
          [](OperationRig& r) { r.sim.InjectFault(SimCallKind::VendorIn, 1, SimFault::Fail, 0x42); },
-         {}, true, 1},
+         {},
+         true,
+         1},
         {"status read short",
-         [](OperationRig& r) { r.sim.InjectFault(SimCallKind::VendorIn, 1, SimFault::Short, 0x42); },
-         {}, true, 1},
+         [](OperationRig& r) {
+             r.sim.InjectFault(SimCallKind::VendorIn, 1, SimFault::Short, 0x42);
+         },
+         {},
+         true,
+         1},
         {"parameter block fails",
-         [](OperationRig& r) { r.sim.InjectFault(SimCallKind::BulkOut, 1); }, {}, false, 1},
+         [](OperationRig& r) { r.sim.InjectFault(SimCallKind::BulkOut, 1); },
+         {},
+         false,
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

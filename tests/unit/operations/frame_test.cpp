@@ -128,10 +128,9 @@ TEST_P(UpdateCopyButtonsTest, ModeWordHidesStepAndBox) {
     EXPECT_FALSE(rig.page.Box(c.box).checked);
     EXPECT_FALSE(rig.page.Box(c.box).enabled);
 
-    for (const ModeWordCase& other : {ModeWordCase{param::erase_mode, CopyStep::Erase,
-                                                   CopyCheckBox::CheckBox1},
-                                      ModeWordCase{param::prot_mode, CopyStep::Secur,
-                                                   CopyCheckBox::CheckBox5}}) {
+    for (const ModeWordCase& other :
+         {ModeWordCase{param::erase_mode, CopyStep::Erase, CopyCheckBox::CheckBox1},
+          ModeWordCase{param::prot_mode, CopyStep::Secur, CopyCheckBox::CheckBox5}}) {
         if (other.word == c.word) continue;
         EXPECT_EQ(rig.page.Top(other.step), StepImage::Ready);
         EXPECT_TRUE(rig.page.Box(other.box).checked);

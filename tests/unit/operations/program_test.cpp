@@ -70,46 +70,46 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ChunkCase{"Byte32K", {"0x00FF", 0, 0x7FFF}, {{0, 0, 0x7FFF}}, {{0, 0, 0x8001}}},
         ChunkCase{"Byte64K", {"0x00ff", 0, 0xFFFF}, {{0, 0, 0xFFFF}}, {{0, 0, 0}}},
-        ChunkCase{"Byte128K", {"0x00FF", 1, 0xFFFF}, {{0, 0, 0}, {1, 0, 0}},
-                  {{0, 0, 0}, {1, 0, 0}}},
-        ChunkCase{"Byte96K", {"0x00FF", 1, 0x7FFF}, {{0, 0, 0}, {1, 0, 0}},
-                  {{0, 0, 0}, {1, 0, 0}}},
+        ChunkCase{
+            "Byte128K", {"0x00FF", 1, 0xFFFF}, {{0, 0, 0}, {1, 0, 0}}, {{0, 0, 0}, {1, 0, 0}}},
+        ChunkCase{"Byte96K", {"0x00FF", 1, 0x7FFF}, {{0, 0, 0}, {1, 0, 0}}, {{0, 0, 0}, {1, 0, 0}}},
         // 64 KB and one byte: the last byte has a bank of its own.
-        ChunkCase{"Byte64KAndOne", {"0x00FF", 1, 0x0000}, {{0, 0, 0}, {1, 0, 0}},
-                  {{0, 0, 0}, {1, 0, 0}}},
-        ChunkCase{"Byte128KFromBank1", {"0x00FF", 1, 0xFFFF, 0, 0, 1}, {{1, 0, 0}},
+        ChunkCase{
+            "Byte64KAndOne", {"0x00FF", 1, 0x0000}, {{0, 0, 0}, {1, 0, 0}}, {{0, 0, 0}, {1, 0, 0}}},
+        ChunkCase{"Byte128KFromBank1",
+                  {"0x00FF", 1, 0xFFFF, 0, 0, 1},
+                  {{1, 0, 0}},
                   {{0, 0, 0}, {1, 0, 0}}},
         // The download's size covers the main area and the 1 KB behind it exactly.
-        ChunkCase{"Byte32KWithExtArea", {"0x00FF", 0, 0x7FFF, 0, 0x03FF}, {{0, 0, 0x7FFF}},
+        ChunkCase{"Byte32KWithExtArea",
+                  {"0x00FF", 0, 0x7FFF, 0, 0x03FF},
+                  {{0, 0, 0x7FFF}},
                   {{0, 0, 0x8400}}},
         ChunkCase{"Word16K", {"0xFFFF", 0, 0x3FFF}, {{0, 0, 0x8000}}, {{0, 0, 0x8001}}},
-        ChunkCase{"Word32K", {"0xffff", 0, 0x7FFF}, {{0, 0, 0}},
+        ChunkCase{"Word32K", {"0xffff", 0, 0x7FFF}, {{0, 0, 0}}, {{0, 0, 0}, {0, 0x8000, 0}}},
+        ChunkCase{"Word64K",
+                  {"0xFFFF", 0, 0xFFFF},
+                  {{0, 0, 0}, {0, 0x8000, 0}},
                   {{0, 0, 0}, {0, 0x8000, 0}}},
-        ChunkCase{"Word64K", {"0xFFFF", 0, 0xFFFF}, {{0, 0, 0}, {0, 0x8000, 0}},
-                  {{0, 0, 0}, {0, 0x8000, 0}}},
-        ChunkCase{"Word128K", {"0xFFFF", 1, 0xFFFF},
+        ChunkCase{"Word128K",
+                  {"0xFFFF", 1, 0xFFFF},
                   {{0, 0, 0}, {0, 0x8000, 0}, {1, 0, 0}, {1, 0x8000, 0}},
                   {{0, 0, 0}, {0, 0x8000, 0}, {1, 0, 0}, {1, 0x8000, 0}}},
         // The download carries the extended area behind the main area in a bank of its own.
-        ChunkCase{"Word128KWithExt1K", {"0xFFFF", 1, 0xFFFF, 0, 0x03FF},
-                  {{0, 0, 0}, {0, 0x8000, 0}, {1, 0, 0}, {1, 0x8000, 0}},
-                  {{0, 0, 0},
-                   {0, 0x8000, 0},
-                   {1, 0, 0},
-                   {1, 0x8000, 0},
-                   {2, 0, 0},
-                   {2, 0x8000, 0}}},
+        ChunkCase{
+            "Word128KWithExt1K",
+            {"0xFFFF", 1, 0xFFFF, 0, 0x03FF},
+            {{0, 0, 0}, {0, 0x8000, 0}, {1, 0, 0}, {1, 0x8000, 0}},
+            {{0, 0, 0}, {0, 0x8000, 0}, {1, 0, 0}, {1, 0x8000, 0}, {2, 0, 0}, {2, 0x8000, 0}}},
         // 128K words and one: the last word opens a third bank; the program
         // sends no chunk that lies wholly past the device.
-        ChunkCase{"Word128KAndOne", {"0xFFFF", 2, 0x0000},
-                  {{0, 0, 0}, {0, 0x8000, 0}, {1, 0, 0}, {1, 0x8000, 0}, {2, 0, 0}},
-                  {{0, 0, 0},
-                   {0, 0x8000, 0},
-                   {1, 0, 0},
-                   {1, 0x8000, 0},
-                   {2, 0, 0},
-                   {2, 0x8000, 0}}},
-        ChunkCase{"Word128KMixedCaseWidth", {"0xffFF", 1, 0xFFFF},
+        ChunkCase{
+            "Word128KAndOne",
+            {"0xFFFF", 2, 0x0000},
+            {{0, 0, 0}, {0, 0x8000, 0}, {1, 0, 0}, {1, 0x8000, 0}, {2, 0, 0}},
+            {{0, 0, 0}, {0, 0x8000, 0}, {1, 0, 0}, {1, 0x8000, 0}, {2, 0, 0}, {2, 0x8000, 0}}},
+        ChunkCase{"Word128KMixedCaseWidth",
+                  {"0xffFF", 1, 0xFFFF},
                   {{0, 0, 0}, {0, 0x8000, 0}, {1, 0, 0}, {1, 0x8000, 0}},
                   {{0, 0, 0}, {0, 0x8000, 0}, {1, 0, 0}, {1, 0x8000, 0}}}),
     [](const ::testing::TestParamInfo<ChunkCase>& info) { return info.param.name; });
@@ -207,8 +207,8 @@ TEST_P(ExtAreaTest, HandlerProgramsBothAreasFromTheirPlacesInTheBuffer) {
     EXPECT_EQ(rig.Executed(OpProgramExt), c.chunks);
     for (const SimExecution& e : rig.sim.Executions()) {
         if (e.operation != OpProgramExt) continue;
-        EXPECT_TRUE(std::all_of(e.pastArea.begin(), e.pastArea.end(),
-                                [](uint8_t b) { return b == 0xFF; }))
+        EXPECT_TRUE(
+            std::all_of(e.pastArea.begin(), e.pastArea.end(), [](uint8_t b) { return b == 0xFF; }))
             << "bank " << e.bankWord << ", offset 0x" << std::hex << e.offsetWord;
     }
     const std::vector<uint8_t>& main = rig.sim.Chip().main;
@@ -229,7 +229,8 @@ INSTANTIATE_TEST_SUITE_P(
         ExtCase{"Byte128KBehind64K", {"0x00FF", 0, 0xFFFF, 1, 0xFFFF}, {{0, 0, 0}, {1, 0, 0}}},
         // The second chunk carries the area's last 32 KB, then blank bytes.
         ExtCase{"Byte96KBehind64K", {"0x00FF", 0, 0xFFFF, 1, 0x7FFF}, {{0, 0, 0}, {1, 0, 0}}},
-        ExtCase{"Word40KBehind32K", {"0xFFFF", 0, 0x7FFF, 0, 0x9FFF},
+        ExtCase{"Word40KBehind32K",
+                {"0xFFFF", 0, 0x7FFF, 0, 0x9FFF},
                 {{0, 0, 0xFFFF}, {0, 0x8000, 0xFFFF}}},
         // An area of exactly one chunk: no second chunk.
         ExtCase{"Word32KBehind32K", {"0xFFFF", 0, 0x7FFF, 0, 0x7FFF}, {{0, 0, 0xFFFF}}},
@@ -283,8 +284,7 @@ TEST_P(ProgramFailureTest, StopsOnceWithTheFailedPicture) {
     EXPECT_EQ(rig.PassSounds(), 0);
     EXPECT_EQ(rig.messages.Texts(), c.messages);
     EXPECT_EQ(rig.Executed(OpProgram).size(), c.programmedChunks);
-    EXPECT_EQ(rig.page.Top(CopyStep::Program),
-              c.setupFailure ? StepImage::Ready : StepImage::Fail);
+    EXPECT_EQ(rig.page.Top(CopyStep::Program), c.setupFailure ? StepImage::Ready : StepImage::Fail);
     EXPECT_TRUE(rig.page.Visible(CopyStep::Program, StepImage::Fail));
     EXPECT_FALSE(rig.page.Visible(CopyStep::Program, StepImage::Pass));
     EXPECT_EQ(rig.page.Status(), StatusLook::Failed);
@@ -309,56 +309,79 @@ INSTANTIATE_TEST_SUITE_P(
                            r.sim.InjectFault(SimCallKind::VendorOut, 6, SimFault::Fail, 0x47);
                        },
                        kNone, 1},
-        ProgramFailure{"ChangePage", kByte128K,
+        ProgramFailure{"ChangePage",
+                       kByte128K,
                        [](OperationRig& r) {
                            r.sim.InjectFault(SimCallKind::VendorOut, 9, SimFault::Fail, 0x43);
                        },
-                       {kErrChangePage}, 0},
-        ProgramFailure{"DataWriteRequest", kWord128K,
+                       {kErrChangePage},
+                       0},
+        ProgramFailure{"DataWriteRequest",
+                       kWord128K,
                        [](OperationRig& r) {
                            r.sim.InjectFault(SimCallKind::VendorOut, 3, SimFault::Fail, 0x4C);
                        },
-                       {kErrDataWrite}, 1},
+                       {kErrDataWrite},
+                       1},
         // Bulk writes: eleven in the set-up, then block, half 0, half 1 per chunk.
-        ProgramFailure{"FirstHalfData", kByte128K,
+        ProgramFailure{"FirstHalfData",
+                       kByte128K,
                        [](OperationRig& r) { r.sim.InjectFault(SimCallKind::BulkOut, 13); },
-                       {kErrReadData}, 0},
-        ProgramFailure{"SecondHalfDataShort", kByte128K,
-                       [](OperationRig& r) {
-                           r.sim.InjectFault(SimCallKind::BulkOut, 17, SimFault::Short);
-                       },
-                       {kErrReadData}, 1},
-        ProgramFailure{"Execute", kByte128K,
+                       {kErrReadData},
+                       0},
+        ProgramFailure{
+            "SecondHalfDataShort",
+            kByte128K,
+            [](OperationRig& r) { r.sim.InjectFault(SimCallKind::BulkOut, 17, SimFault::Short); },
+            {kErrReadData},
+            1},
+        ProgramFailure{"Execute",
+                       kByte128K,
                        [](OperationRig& r) {
                            r.sim.InjectFault(SimCallKind::VendorOut, 1, SimFault::Fail, 0x49);
                        },
-                       {kErrExecuteProgram}, 0},
+                       {kErrExecuteProgram},
+                       0},
         ProgramFailure{"StatusRequest", kWord128K,
                        [](OperationRig& r) {
                            r.sim.InjectFault(SimCallKind::VendorIn, 2, SimFault::Fail, 0x42);
                        },
                        kNone, 2},
         ProgramFailure{"StatusNotPass", kByte128K,
-                       [](OperationRig& r) { r.sim.OverrideStatus(OpProgram, {1, 0}); }, kNone,
-                       1},
-        ProgramFailure{"ChunkAllocation", kByte128K,
+                       [](OperationRig& r) {
+                           r.sim.OverrideStatus(OpProgram, {1, 0});
+                       },
+                       kNone, 1},
+        ProgramFailure{"ChunkAllocation",
+                       kByte128K,
                        [](OperationRig& r) { r.frame.chunksBeforeFailure = 1; },
-                       {kErrChunkAlloc}, 1},
-        ProgramFailure{"ChunkAllocation16", kWord128K,
+                       {kErrChunkAlloc},
+                       1},
+        ProgramFailure{"ChunkAllocation16",
+                       kWord128K,
                        [](OperationRig& r) { r.frame.chunksBeforeFailure = 0; },
-                       {kErrChunkAlloc}, 0},
-        ProgramFailure{"UnknownWidth", {"0x0FFF", 0, 0x7FFF},
-                       [](OperationRig&) {}, kNone, 0},
-        ProgramFailure{"SmallDeviceWithMixedCaseWidth", {"0xFFff", 0, 0x7FFF},
-                       [](OperationRig&) {}, kNone, 0},
-        ProgramFailure{"FuseMapWithoutBlock", {"0x00FF", 0, 0x7FFF},
-                       [](OperationRig& r) { r.device.HasFuseMap = 1; }, {kErrLockFailed}, 0},
-        ProgramFailure{"StartBankPastTheDevice", {"0x00FF", 1, 0xFFFF, 0, 0, 2},
-                       [](OperationRig&) {}, kNone, 0},
+                       {kErrChunkAlloc},
+                       0},
+        ProgramFailure{"UnknownWidth", {"0x0FFF", 0, 0x7FFF}, [](OperationRig&) {}, kNone, 0},
+        ProgramFailure{
+            "SmallDeviceWithMixedCaseWidth", {"0xFFff", 0, 0x7FFF}, [](OperationRig&) {}, kNone, 0},
+        ProgramFailure{"FuseMapWithoutBlock",
+                       {"0x00FF", 0, 0x7FFF},
+                       [](OperationRig& r) { r.device.HasFuseMap = 1; },
+                       {kErrLockFailed},
+                       0},
+        ProgramFailure{"StartBankPastTheDevice",
+                       {"0x00FF", 1, 0xFFFF, 0, 0, 2},
+                       [](OperationRig&) {},
+                       kNone,
+                       0},
         ProgramFailure{"DeviceLoadIncomplete", kByte128K,
                        [](OperationRig& r) { r.device.DeviceValid = false; }, kNone, 0, true},
-        ProgramFailure{"NoProgrammer", kByte128K,
-                       [](OperationRig& r) { r.sim.ClearSlots(); }, {kHardwareMissingText}, 0,
+        ProgramFailure{"NoProgrammer",
+                       kByte128K,
+                       [](OperationRig& r) { r.sim.ClearSlots(); },
+                       {kHardwareMissingText},
+                       0,
                        true}),
     [](const ::testing::TestParamInfo<ProgramFailure>& info) { return info.param.name; });
 
@@ -427,20 +450,24 @@ INSTANTIATE_TEST_SUITE_P(
                             r.sim.InjectFault(SimCallKind::VendorOut, 2, SimFault::Fail, 0x47);
                         },
                         kNone},
-        DownloadFailure{"ChangePage", kWord128K,
+        DownloadFailure{"ChangePage",
+                        kWord128K,
                         [](OperationRig& r) {
                             r.sim.InjectFault(SimCallKind::VendorOut, 2, SimFault::Fail, 0x43);
                         },
                         {kErrChangePage}},
-        DownloadFailure{"DataWriteRequest", kByte128K,
+        DownloadFailure{"DataWriteRequest",
+                        kByte128K,
                         [](OperationRig& r) {
                             r.sim.InjectFault(SimCallKind::VendorOut, 1, SimFault::Fail, 0x4C);
                         },
                         {kErrDataWrite}},
-        DownloadFailure{"SecondHalfData", kWord128K,
+        DownloadFailure{"SecondHalfData",
+                        kWord128K,
                         [](OperationRig& r) { r.sim.InjectFault(SimCallKind::BulkOut, 3); },
                         {kErrReadData}},
-        DownloadFailure{"ChunkAllocation", kByte128K,
+        DownloadFailure{"ChunkAllocation",
+                        kByte128K,
                         [](OperationRig& r) { r.frame.chunksBeforeFailure = 1; },
                         {kErrChunkAlloc}},
         DownloadFailure{"UnknownWidth", {"0xFF", 0, 0x7FFF}, [](OperationRig&) {}, kNone},
@@ -483,29 +510,39 @@ TEST_P(ExtAreaFailureTest, StopsOnceWithTheFailedPicture) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExtAreaFailureTest,
     ::testing::Values(
-        ExtFailure{"ByteFirstHalf", kByteExt128K,
+        ExtFailure{"ByteFirstHalf",
+                   kByteExt128K,
                    [](OperationRig& r) { r.sim.InjectFault(SimCallKind::BulkOut, 2); },
                    {kErrReadData}},
-        ExtFailure{"ByteSecondHalfIsAWrite", kByteExt128K,
+        ExtFailure{"ByteSecondHalfIsAWrite",
+                   kByteExt128K,
                    [](OperationRig& r) { r.sim.InjectFault(SimCallKind::BulkOut, 6); },
                    {kErrWriteData}},
-        ExtFailure{"WordSecondHalfAsInProgram", kWordExt40K,
+        ExtFailure{"WordSecondHalfAsInProgram",
+                   kWordExt40K,
                    [](OperationRig& r) { r.sim.InjectFault(SimCallKind::BulkOut, 3); },
                    {kErrReadData}},
-        ExtFailure{"ChangePage", kWordExt40K,
+        ExtFailure{"ChangePage",
+                   kWordExt40K,
                    [](OperationRig& r) {
                        r.sim.InjectFault(SimCallKind::VendorOut, 2, SimFault::Fail, 0x43);
                    },
                    {kErrChangePage}},
-        ExtFailure{"Execute", kByteExt128K,
+        ExtFailure{"Execute",
+                   kByteExt128K,
                    [](OperationRig& r) {
                        r.sim.InjectFault(SimCallKind::VendorOut, 1, SimFault::Fail, 0x49);
                    },
                    {kErrExecuteProgram}},
-        ExtFailure{"ChunkAllocation", kWordExt40K,
-                   [](OperationRig& r) { r.frame.chunksBeforeFailure = 1; }, {kErrChunkAlloc}},
+        ExtFailure{"ChunkAllocation",
+                   kWordExt40K,
+                   [](OperationRig& r) { r.frame.chunksBeforeFailure = 1; },
+                   {kErrChunkAlloc}},
         ExtFailure{"StatusNotPass", kByteExt128K,
-                   [](OperationRig& r) { r.sim.OverrideStatus(OpProgramExt, {1, 0}); }, kNone}),
+                   [](OperationRig& r) {
+                       r.sim.OverrideStatus(OpProgramExt, {1, 0});
+                   },
+                   kNone}),
     [](const ::testing::TestParamInfo<ExtFailure>& info) { return info.param.name; });
 
 // ---- Bank bar and pass sound -------------------------------------------------------------------

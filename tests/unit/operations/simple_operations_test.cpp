@@ -10,10 +10,14 @@ namespace {
 
 std::vector<std::string> SetupLines() {
     std::vector<std::string> lines = {
-        "close",           "open",
-        "out 47 0B00 0080", "bulk-out 256",
-        "out 47 0B00 0100", "bulk-out 256",
-        "out 47 0B00 0080", "bulk-out 128",
+        "close",
+        "open",
+        "out 47 0B00 0080",
+        "bulk-out 256",
+        "out 47 0B00 0100",
+        "bulk-out 256",
+        "out 47 0B00 0080",
+        "bulk-out 128",
         "out 47 4000 4000",
     };
     for (int page = 0; page < 8; ++page) {
@@ -54,9 +58,9 @@ TEST(EraseTest, RunModeSendsNoSetupAndNoPassSoundDuringARun) {
     rig.OpenAsRunDid();
     rig.frame.Run.RunActive = 1;
     ASSERT_TRUE(rig.simple.erase_1Click(kModeRun));
-    EXPECT_EQ(rig.sim.TraceLines(), (std::vector<std::string>{"out 47 0B00 0080", "bulk-out 128",
-                                                              "out 49 4000 0200",
-                                                              "in 42 0000 0000 16"}));
+    EXPECT_EQ(rig.sim.TraceLines(),
+              (std::vector<std::string>{"out 47 0B00 0080", "bulk-out 128", "out 49 4000 0200",
+                                        "in 42 0000 0000 16"}));
     EXPECT_TRUE(rig.sounds.calls.empty());
 }
 
@@ -249,9 +253,12 @@ const std::vector<std::string> kNoMessage;
 INSTANTIATE_TEST_SUITE_P(
     Cases, SimpleFailureTest,
     ::testing::Values(
-        SimpleFailure{"NoProgrammer", 0, kModeReady,
+        SimpleFailure{"NoProgrammer",
+                      0,
+                      kModeReady,
                       [](OperationRig& r) { r.sim.ClearSlots(); },
-                      {kHardwareMissingText}, true},
+                      {kHardwareMissingText},
+                      true},
         SimpleFailure{"FpgaFileMissing", 0, kModeRerun,
                       [](OperationRig& r) { r.device.FpgaFileMissing = 1; }, kNoMessage, true},
         SimpleFailure{"DeviceLoadIncompleteInRunMode", 0, kModeRun,
@@ -260,66 +267,98 @@ INSTANTIATE_TEST_SUITE_P(
                           r.device.DeviceValid = false;
                       },
                       kNoMessage, true},
-        SimpleFailure{"SetupClearRequest", 0, kModeReady,
-                      [](OperationRig& r) { r.sim.InjectFault(SimCallKind::VendorOut, 1,
-                                                              SimFault::Fail, 0x47); },
-                      {kErrBlockWrite}, true},
+        SimpleFailure{"SetupClearRequest",
+                      0,
+                      kModeReady,
+                      [](OperationRig& r) {
+                          r.sim.InjectFault(SimCallKind::VendorOut, 1, SimFault::Fail, 0x47);
+                      },
+                      {kErrBlockWrite},
+                      true},
         SimpleFailure{"ParamBlockBeforeErase", 0, kModeRun,
                       [](OperationRig& r) {
                           r.OpenAsRunDid();
                           r.sim.InjectFault(SimCallKind::BulkOut, 1);
                       },
                       kNoMessage, false},
-        SimpleFailure{"EraseExecute", 0, kModeReady,
-                      [](OperationRig& r) { r.sim.InjectFault(SimCallKind::VendorOut, 1,
-                                                              SimFault::Fail, 0x49); },
-                      {kErrExecute}, false},
+        SimpleFailure{"EraseExecute",
+                      0,
+                      kModeReady,
+                      [](OperationRig& r) {
+                          r.sim.InjectFault(SimCallKind::VendorOut, 1, SimFault::Fail, 0x49);
+                      },
+                      {kErrExecute},
+                      false},
         SimpleFailure{"EraseStatusRequest", 0, kModeReady,
-                      [](OperationRig& r) { r.sim.InjectFault(SimCallKind::VendorIn, 1,
-                                                              SimFault::Fail, 0x42); },
+                      [](OperationRig& r) {
+                          r.sim.InjectFault(SimCallKind::VendorIn, 1, SimFault::Fail, 0x42);
+                      },
                       kNoMessage, false},
         SimpleFailure{"EraseStatusNotPass", 0, kModeRerun,
-                      [](OperationRig& r) { r.sim.OverrideStatus(OpErase, {0, 4}); },
+                      [](OperationRig& r) {
+                          r.sim.OverrideStatus(OpErase, {0, 4});
+                      },
                       kNoMessage, false},
-        SimpleFailure{"BlankExecute", 1, kModeReady,
-                      [](OperationRig& r) { r.sim.InjectFault(SimCallKind::VendorOut, 1,
-                                                              SimFault::Fail, 0x49); },
-                      {kErrExecute}, false},
+        SimpleFailure{"BlankExecute",
+                      1,
+                      kModeReady,
+                      [](OperationRig& r) {
+                          r.sim.InjectFault(SimCallKind::VendorOut, 1, SimFault::Fail, 0x49);
+                      },
+                      {kErrExecute},
+                      false},
         SimpleFailure{"BlankStatusRequest", 1, kModeRun,
                       [](OperationRig& r) {
                           r.OpenAsRunDid();
                           r.sim.InjectFault(SimCallKind::VendorIn, 1, SimFault::Short, 0x42);
                       },
                       kNoMessage, false},
-        SimpleFailure{"ProtectSetupInRunMode", 2, kModeRun,
+        SimpleFailure{"ProtectSetupInRunMode",
+                      2,
+                      kModeRun,
                       [](OperationRig& r) { r.sim.ClearSlots(); },
-                      {kHardwareMissingText}, true},
-        SimpleFailure{"ProtectPageSelect", 2, kModeRun,
+                      {kHardwareMissingText},
+                      true},
+        SimpleFailure{"ProtectPageSelect",
+                      2,
+                      kModeRun,
                       // the ninth 0x43: eight for the set-up's FPGA pages
-                      [](OperationRig& r) { r.sim.InjectFault(SimCallKind::VendorOut, 9,
-                                                              SimFault::Fail, 0x43); },
-                      {kErrChangePage}, false},
+                      [](OperationRig& r) {
+                          r.sim.InjectFault(SimCallKind::VendorOut, 9, SimFault::Fail, 0x43);
+                      },
+                      {kErrChangePage},
+                      false},
         SimpleFailure{"ProtectOptionWordsRequest", 2, kModeReady,
                       // the fifth 0x47: four in the set-up, then 0x0B80
-                      [](OperationRig& r) { r.sim.InjectFault(SimCallKind::VendorOut, 5,
-                                                              SimFault::Fail, 0x47); },
+                      [](OperationRig& r) {
+                          r.sim.InjectFault(SimCallKind::VendorOut, 5, SimFault::Fail, 0x47);
+                      },
                       kNoMessage, false},
-        SimpleFailure{"ProtectOptionWordsDataType1", 2, kModeReady,
+        SimpleFailure{"ProtectOptionWordsDataType1",
+                      2,
+                      kModeReady,
                       // the twelfth bulk write: eleven in the set-up
                       [](OperationRig& r) {
                           r.device.FuseTypeDigit = 1;
                           r.sim.InjectFault(SimCallKind::BulkOut, 12);
                       },
-                      {kErrBlockReadData}, false},
+                      {kErrBlockReadData},
+                      false},
         SimpleFailure{"ProtectOptionWordsDataType0", 2, kModeReady,
                       [](OperationRig& r) { r.sim.InjectFault(SimCallKind::BulkOut, 12); },
                       kNoMessage, false},
-        SimpleFailure{"ProtectExecute", 2, kModeRerun,
-                      [](OperationRig& r) { r.sim.InjectFault(SimCallKind::VendorOut, 1,
-                                                              SimFault::Fail, 0x49); },
-                      {kErrExecuteProtect}, false},
+        SimpleFailure{"ProtectExecute",
+                      2,
+                      kModeRerun,
+                      [](OperationRig& r) {
+                          r.sim.InjectFault(SimCallKind::VendorOut, 1, SimFault::Fail, 0x49);
+                      },
+                      {kErrExecuteProtect},
+                      false},
         SimpleFailure{"ProtectStatusNotPass", 2, kModeReady,
-                      [](OperationRig& r) { r.sim.OverrideStatus(OpProtect, {1, 0}); },
+                      [](OperationRig& r) {
+                          r.sim.OverrideStatus(OpProtect, {1, 0});
+                      },
                       kNoMessage, false}),
     [](const ::testing::TestParamInfo<SimpleFailure>& info) { return info.param.name; });
 

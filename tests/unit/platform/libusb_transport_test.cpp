@@ -2,13 +2,13 @@
 // containers have no programmer (often no USB at all): the transport must
 // then fail cleanly, neither hang nor crash, and the wait hook (the window's
 // event pump) runs only while a transfer waits.
+#include "platform/libusb_transport.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <chrono>
 #include <vector>
-
-#include "platform/libusb_transport.h"
 
 namespace burnmark {
 namespace {

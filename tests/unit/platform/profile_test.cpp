@@ -44,15 +44,16 @@ TEST(Profile, ReadsWithTheRulesOfSettingsFiles) {
         const char* expected;
     } cases[] = {
         {"System", "Type", "0"},
-        {"system", "TYPE", "0"},            // case of section and key ignored
+        {"system", "TYPE", "0"},               // case of section and key ignored
         {"System", "Path", "C:\\Tools\\Ext"},  // blanks around key and value trimmed
         {"SelectDlg", "TypeNum", "AT89C51"},   // enclosing quotes removed
         {"SelectDlg", "Missing", "dflt"},
         {"Nowhere", "Type", "dflt"},
-        {"Option", "sound_setup", "1"},        // LF-only lines read too
+        {"Option", "sound_setup", "1"},  // LF-only lines read too
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ini.ReadString(c.section, c.key, "dflt"), c.expected) << c.section << "." << c.key;
+        EXPECT_EQ(ini.ReadString(c.section, c.key, "dflt"), c.expected)
+            << c.section << "." << c.key;
 
     EXPECT_EQ(ini.ReadString("SelectDlg", "ProcessMode", "", 3), "+E+");  // capped read
     EXPECT_EQ(ini.ReadInteger("Option", "sound_mode", 7), 0x1F);
@@ -126,16 +127,17 @@ TEST(Profile, ASnapshotReadsWhatEachReadWouldRead) {
     TempDir dir;
     // Besides the sample: a second section of a name and a repeated key, of
     // which only the first counts.
-    const std::string path = dir.Write(
-        "Select.ini", std::string(kSample) + "[system]\nType=9\nExtra=1\n[Option]\nword=x\n"
-                                             "[Dup]\nk=first\nK=second\n");
+    const std::string path =
+        dir.Write("Select.ini", std::string(kSample) +
+                                    "[system]\nType=9\nExtra=1\n[Option]\nword=x\n"
+                                    "[Dup]\nk=first\nK=second\n");
     const Profile ini(path);
     const ProfileSnapshot snapshot(path);
     EXPECT_TRUE(snapshot.FileExists());
     const std::pair<const char*, const char*> lookups[] = {
-        {"System", "Type"},     {"SYSTEM", "path"}, {"SelectDlg", "TypeNum"},
+        {"System", "Type"},       {"SYSTEM", "path"},  {"SelectDlg", "TypeNum"},
         {"SelectDlg", "Missing"}, {"Nowhere", "Type"}, {"system", "Extra"},
-        {"Option", "word"},     {"dup", "K"},
+        {"Option", "word"},       {"dup", "K"},
     };
     for (const auto& [section, key] : lookups) {
         EXPECT_EQ(snapshot.ReadString(section, key, "dflt"), ini.ReadString(section, key, "dflt"))

@@ -3,9 +3,8 @@
 // what it shows and says the values are not kept; a read's option tail says
 // the same; and protect stops rather than lock the chip with the earlier
 // values the store still holds, until a write of every value lands.
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <memory>
 #include <string>
@@ -25,8 +24,8 @@ protected:
         core->SizeBufferForRestore();
         sim.InsertChip(false, 0x4000);
         // Security level 2 (word 0) and a clock divider of 8 (word 3).
-        storePath = dir.Write("temp.ini",
-                              "[CurrentUserPageSetup]\r\nPage0Com0Set=2\r\nPage0Com3Set=8\r\n");
+        storePath =
+            dir.Write("temp.ini", "[CurrentUserPageSetup]\r\nPage0Com0Set=2\r\nPage0Com3Set=8\r\n");
         core->Options().OptionValuesSaved = 1;
     }
 
@@ -99,8 +98,8 @@ TEST_F(OptionStoreTest, AReadWhoseOptionsCannotBeKeptSaysSoAndProtectWaits) {
     EXPECT_EQ(core->Page().Top(CopyStep::Read), StepImage::Pass);
     EXPECT_EQ(core->Options().OptionWords[0], 1);
     EXPECT_EQ(StoredValue("Page0Com0Set"), "2");
-    EXPECT_EQ(messages.Texts(), std::vector<std::string>{
-                                    OptionStoreWriteFailText(storePath, "read from the chip")});
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{OptionStoreWriteFailText(storePath, "read from the chip")});
 
     messages.Clear();
     EXPECT_FALSE(core->Simple().ProtectDevice(0));

@@ -1,10 +1,10 @@
 // "ProcessMode": the ticks restored at start-up and written at exit.
+#include "shell/process_mode.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "shell/process_mode.h"
 
 namespace burnmark {
 namespace {
@@ -27,23 +27,24 @@ TEST(ProcessModeRead, Table) {
     };
     const std::vector<Case> cases = {
         {"+E+P", form, "E.P..."},
-        {"EP", form, "..P..."},            // the first character is not examined
-        {"0", form, "ECPV.."},             // one character: the form's ticks stay
+        {"EP", form, "..P..."},  // the first character is not examined
+        {"0", form, "ECPV.."},   // one character: the form's ticks stay
         {"E", form, "ECPV.."},
         {"", form, "ECPV.."},
         {"+E+C+P+V+S", form, "ECPVS."},
         {"+S", form, "....S."},
-        {"++", form, "......"},            // longer than one: all unticked, none ticked
-        {"+e+p", form, "......"},          // letters are upper case only
-        {"+E+X+9+P", form, "E.P..."},      // other characters are ignored
-        {"+T", allWithT, ".....T"},        // the hidden box is never read back
+        {"++", form, "......"},        // longer than one: all unticked, none ticked
+        {"+e+p", form, "......"},      // letters are upper case only
+        {"+E+X+9+P", form, "E.P..."},  // other characters are ignored
+        {"+T", allWithT, ".....T"},    // the hidden box is never read back
         {"+E+C+P+V+S+T", allWithT, "ECPVST"},
         // Only 15 characters count: the "S" at position 16 is not seen.
         {"+E+C+P+V+++++++S", form, "ECPV.."},
         {"+E+C+P+V++++++S", form, "ECPVS."},  // exactly 15
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Picture(ParseProcessMode(c.value, c.current)), c.expected) << '"' << c.value << '"';
+        EXPECT_EQ(Picture(ParseProcessMode(c.value, c.current)), c.expected)
+            << '"' << c.value << '"';
 }
 
 TEST(ProcessModeBuild, Table) {

@@ -3,15 +3,13 @@
 // tails, and the fuse-map editor's life across devices.
 #include "shell/program_core.h"
 
-#include "unit/shell/core_fixture.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <optional>
-#include <stdexcept>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,6 +20,7 @@
 #include "support/flow_fakes.h"
 #include "support/simulated_programmer.h"
 #include "support/temp_dir.h"
+#include "unit/shell/core_fixture.h"
 
 namespace burnmark::testing {
 namespace {
@@ -633,10 +632,10 @@ TEST_F(ProgramCoreTest, EverySampleDeviceReadsConfirmsAndVerifiesFromTheCopyPage
         {"General Type", "27C256", "GENERAL\\27C256.INI"},
         {"General Type", "29F040", "GENERAL\\29F040.INI"},
         {"General Type", "27C1024", "GENERAL\\27C1024.INI"},  // 16-bit
-        {"VALEMICRO", "VM89E58", "VALEMICRO\\VM89E58.INI"},    // an extended area
-        {"VALEMICRO", "VM89X52", "VALEMICRO\\VM89X52.INI"},    // option type 1
-        {"VALEMICRO", "VM87X54", "VALEMICRO\\VM87X54.INI"},    // option type 2
-        {"NORTHCHIP", "NC16L8", "NORTHCHIP\\NC16L8.INI"},      // a fuse map
+        {"VALEMICRO", "VM89E58", "VALEMICRO\\VM89E58.INI"},   // an extended area
+        {"VALEMICRO", "VM89X52", "VALEMICRO\\VM89X52.INI"},   // option type 1
+        {"VALEMICRO", "VM87X54", "VALEMICRO\\VM87X54.INI"},   // option type 2
+        {"NORTHCHIP", "NC16L8", "NORTHCHIP\\NC16L8.INI"},     // a fuse map
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);

@@ -1,5 +1,7 @@
 // The restore of the last session when the main window is first shown, and
 // the exit question that saves the ticks.
+#include "shell/session.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "platform/profile.h"
-#include "shell/session.h"
 #include "support/fake_ports.h"
 
 namespace burnmark {
@@ -85,9 +86,14 @@ TEST_F(RestoreSession, RunsItsStepsInOrder) {
 
     Restore();
 
-    const std::vector<std::string> expected = {
-        "show LATTICE/GAL16V8", "load /x/INI\\LATTICE\\GAL16V8.INI", "ticks", "size",
-        "fusemap", "fusebuffer", "update 0", "ticks"};
+    const std::vector<std::string> expected = {"show LATTICE/GAL16V8",
+                                               "load /x/INI\\LATTICE\\GAL16V8.INI",
+                                               "ticks",
+                                               "size",
+                                               "fusemap",
+                                               "fusebuffer",
+                                               "update 0",
+                                               "ticks"};
     EXPECT_EQ(log_, expected);
     EXPECT_EQ(state_.DeviceIniPath, "/x/INI\\LATTICE\\GAL16V8.INI");
     EXPECT_TRUE(state_.PathBuffer.empty());
@@ -164,7 +170,9 @@ protected:
     ExitAnswer Ask(TickFlags ticks) {
         return AskExit(state_, messages_, [ticks] { return ticks; });
     }
-    std::string Stored() const { return History().ReadString("SelectDlg", "ProcessMode", "(none)"); }
+    std::string Stored() const {
+        return History().ReadString("SelectDlg", "ProcessMode", "(none)");
+    }
 };
 
 TEST_F(ExitQuestion, YesWritesTheTicksAndKeepsTheGuard) {

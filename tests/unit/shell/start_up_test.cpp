@@ -1,5 +1,7 @@
 // The start-up rules: the entry's default device, the settings the main
 // window reads, the splash period, the custom logo and the wheel notches.
+#include "shell/start_up.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +15,6 @@
 
 #include "platform/profile.h"
 #include "shell/picture_restore.h"
-#include "shell/start_up.h"
 #include "support/child_process.h"
 #include "support/fake_ports.h"
 
@@ -133,7 +134,9 @@ TEST(RunGuarded, AnEscapedExceptionIsShownAndEndsWithAFailure) {
     const std::vector<Case> cases = {
         {"a normal end", [] { return 0; }, 0, {}},
         {"the loop's own status", [] { return 3; }, 3, {}},
-        {"an exception", []() -> int { throw std::runtime_error("no memory"); }, EXIT_FAILURE,
+        {"an exception",
+         []() -> int { throw std::runtime_error("no memory"); },
+         EXIT_FAILURE,
          {"no memory"}},
         {"something else thrown", []() -> int { throw 42; }, EXIT_FAILURE, {"Unknown error"}},
     };
@@ -163,14 +166,11 @@ TEST_F(MainSettingsRead, SoundSettingsTable) {
         uint8_t soundMode;
     };
     const std::vector<Case> cases = {
-        {nullptr, nullptr, 1, 0},   // first run: sounds on, single error sound
-        {"0", "1", 0, 1},
-        {"1", "$10", 1, 0x10},      // hexadecimal as the conversion reads it
-        {"0x1", "2", 1, 2},
-        {"257", "258", 1, 2},       // the low byte
-        {"on", "loud", 1, 0},       // not numbers: the defaults, no stop
-        {"", " ", 1, 0},
-        {"1x", "0", 1, 0},
+        {nullptr, nullptr, 1, 0},  // first run: sounds on, single error sound
+        {"0", "1", 0, 1},         {"1", "$10", 1, 0x10},  // hexadecimal as the conversion reads it
+        {"0x1", "2", 1, 2},       {"257", "258", 1, 2},   // the low byte
+        {"on", "loud", 1, 0},                             // not numbers: the defaults, no stop
+        {"", " ", 1, 0},          {"1x", "0", 1, 0},
     };
     for (const Case& c : cases) {
         fs::remove(dir_ / "History_1.ini");
@@ -193,7 +193,13 @@ using SplashPeriod = TempAppDir;
 
 TEST_F(SplashPeriod, SecondsBecomeMillisecondsAndBadValuesStopTheTimer) {
     const std::vector<std::pair<const char*, int32_t>> cases = {
-        {"3", 3000}, {"0", 0}, {"$2", 2000}, {"soon", 0}, {"-4", 0}, {"99999999", 0}, {"", 0},
+        {"3", 3000},
+        {"0", 0},
+        {"$2", 2000},
+        {"soon", 0},
+        {"-4", 0},
+        {"99999999", 0},
+        {"", 0},
         // The longest period the timer holds.
         {"2147483", 2147483000},
     };
@@ -268,9 +274,19 @@ TEST_F(PicturesAtStart, TheSplashTimerFollowsShortOnlyWithAPicture) {
         {"three seconds", true, true, "3", true, 3000, {}},
         {"no period: no timer", true, true, "0", true, 0, {}},
         {"not a number: no timer", true, true, "x", true, 0, {}},
-        {"no picture file", false, true, "3", false, kSplashLayoutPeriodMs,
+        {"no picture file",
+         false,
+         true,
+         "3",
+         false,
+         kSplashLayoutPeriodMs,
          {kErrPictureOpen, kSplashNoPictureText}},
-        {"no picture in it", true, false, "3", false, kSplashLayoutPeriodMs,
+        {"no picture in it",
+         true,
+         false,
+         "3",
+         false,
+         kSplashLayoutPeriodMs,
          {kSplashNoPictureText}},
     };
     for (const Case& c : cases) {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "link/programmer_requests.h"
-#include "platform/settings_report.h"
 #include "platform/profile.h"
+#include "platform/settings_report.h"
 #include "shell/program_core.h"
 #include "shell/start_up.h"
 #include "support/fake_checksum_field.h"

@@ -22,10 +22,10 @@ public:
                            : color == kLampWorking ? "yellow"
                            : color == kLampDone    ? "lime"
                                                    : "?";
-        const std::string lampName =
-            lamp == UtilityLamp::ReadALed      ? "ReadALed"
-            : lamp == UtilityLamp::ConfirmALed ? "ConfirmALed"
-                                               : "ALed" + std::to_string(static_cast<int>(lamp) + 1);
+        const std::string lampName = lamp == UtilityLamp::ReadALed ? "ReadALed"
+                                     : lamp == UtilityLamp::ConfirmALed
+                                         ? "ConfirmALed"
+                                         : "ALed" + std::to_string(static_cast<int>(lamp) + 1);
         log.push_back(lampName + " " + name + (page_.Visible(StatusImage::Pass) ? " pass" : ""));
     }
     bool SecondLampTicked(UtilityRun run) const override {
@@ -179,10 +179,10 @@ TEST_F(LampRuns, AClickWhileTheProgramIsBusyDoesNothing) {
 
 TEST_F(LampRuns, TheSecondRunChoosesADeviceThenWalksItsLampsOrShowsTheEditor) {
     const std::vector<std::string> idle = {"ReadALed silver pass", "ConfirmALed silver pass"};
-    const std::vector<std::string> walk = {
-        "ReadALed silver pass", "ConfirmALed silver pass", "ReadALed yellow",
-        "ReadALed lime pass",   "ConfirmALed yellow",      "ConfirmALed lime pass",
-        "ReadALed silver pass", "ConfirmALed silver pass"};
+    const std::vector<std::string> walk = {"ReadALed silver pass", "ConfirmALed silver pass",
+                                           "ReadALed yellow",      "ReadALed lime pass",
+                                           "ConfirmALed yellow",   "ConfirmALed lime pass",
+                                           "ReadALed silver pass", "ConfirmALed silver pass"};
     struct Case {
         const char* name;
         bool ok;

@@ -22,7 +22,6 @@
 #include "platform/libusb_transport.h"
 #include "shell/start_up.h"
 #include "shell/ui/app_composition.h"
-#include "widgets/ui/image_control.h"
 #include "shell/ui/main_form.h"
 #include "shell/ui/usb_wait_wiring.h"
 #include "support/fake_ports.h"
@@ -30,6 +29,7 @@
 #include "support/simulated_programmer.h"
 #include "support/temp_dir.h"
 #include "support/usb_testbed/usb_testbed.h"
+#include "widgets/ui/image_control.h"
 
 namespace burnmark {
 namespace {
@@ -227,8 +227,8 @@ TEST_F(CopyPageOverUsbTest, ReadWithItsConfirmVerifyAndARunPutOnTheWireWhatTheSi
         Click(Picture(CopyStep::Verify, StepImage::Ready));
         seen.push_back(Seen(CopyStep::Verify));
         Click(Child("Run"));
-        for (CopyStep step : {CopyStep::Erase, CopyStep::Check, CopyStep::Program,
-                              CopyStep::Verify})
+        for (CopyStep step :
+             {CopyStep::Erase, CopyStep::Check, CopyStep::Program, CopyStep::Verify})
             seen.push_back(Seen(step));
         return seen;
     };
