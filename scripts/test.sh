@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the unit and window
-# tests, the unit tests again under the address and undefined-behaviour
-# sanitizers, and each fuzz target for a bounded time (FUZZ_SECONDS, default 60).
+# Installs what is missing, checks that every C++ file keeps the tree's format
+# (scripts/format.sh), builds, and runs every test: the unit and window tests,
+# the unit tests again under the address and undefined-behaviour sanitizers,
+# and each fuzz target for a bounded time (FUZZ_SECONDS, default 60).
 # In CI (CI=true) a compiler warning fails the gcc builds; BURNMARK_WERROR=ON
 # or OFF says so elsewhere.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --test
+scripts/format.sh --check
 jobs=$(nproc)
 werror=${BURNMARK_WERROR:-$([[ ${CI:-} == true ]] && echo ON || echo OFF)}
 
