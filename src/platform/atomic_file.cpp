@@ -89,7 +89,38 @@ int CreateTemp(const std::string& target, std::string& temp, int& error) {
     return -1;
 }
 
+// Why the file at target (links followed) cannot be replaced, as the system's
+// error number; 0 when nothing stands in the way. `old` gets the status of a
+// file that is there.
+int TargetRefusal(const std::string& target, std::optional<struct stat>& old) {
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    // Pipes and devices are no place for a data file.
+    if (!S_ISREG(st.st_mode)) return EINVAL;
+    // The system's own reason first: a read-only file system is no missing
+    // permission, and the operator must learn which of the two it is.
+    if (::access(target.c_str(), W_OK) != 0) return errno;
+    // A file without any write permission is read-only for everybody, the
+    // administrator included.
+    if ((st.st_mode & 0222) == 0) return EACCES;
+    old = st;
+    return 0;
+}
+
 }  // namespace
+
+int WriteObstacle(const std::string& path) {
+    if (path.empty()) return ENOENT;
+    std::string target = path;
+    int error = 0;
+    if (!FollowLinks(target, error)) return error;
+    std::optional<struct stat> old;
+    if (const int refusal = TargetRefusal(target, old)) return refusal;
+    // The temporary file is made beside the target.
+    if (::access(DirectoryOf(target).c_str(), W_OK | X_OK) != 0) return errno;
+    return 0;
+}
 
 std::string FileWriteResult::SystemText() const { return std::strerror(error); }
 
@@ -128,18 +159,7 @@ FileWriteResult AtomicFileWriter::Open(const std::string& path) {
     if (!FollowLinks(target_, error)) return refuse(error);
 
     std::optional<struct stat> old;
-    struct stat st {};
-    if (::stat(target_.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) return refuse(EISDIR);
-        // Pipes and devices are no place for a data file.
-        if (!S_ISREG(st.st_mode)) return refuse(EINVAL);
-        // A file without any write permission is read-only for everybody,
-        // the administrator included.
-        if ((st.st_mode & 0222) == 0 || ::access(target_.c_str(), W_OK) != 0) return refuse(EACCES);
-        old = st;
-    } else if (errno != ENOENT) {
-        return refuse(errno);
-    }
+    if (const int refusal = TargetRefusal(target_, old)) return refuse(refusal);
 
     fd_ = CreateTemp(target_, temp_, error);
     if (fd_ < 0) {

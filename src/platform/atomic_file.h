@@ -32,6 +32,12 @@ struct FileWriteResult {
 
 FileWriteResult WriteFileAtomically(const std::string& path, std::span<const char> bytes);
 
+// Why a write to path would fail before a byte is written, as the system's
+// error number (what the writer refuses, or a folder that takes no new file);
+// 0 when nothing in the way shows beforehand (a full disk shows only while
+// writing). It names the reason of a write that failed a moment ago.
+int WriteObstacle(const std::string& path);
+
 // The same for a file written piece by piece, so that a large file need not
 // be held in memory whole: Open refuses or makes the temporary file, Write
 // appends a piece, Commit syncs it and renames it over the target. Once a call

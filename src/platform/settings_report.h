@@ -1,7 +1,9 @@
 // A settings file that could not be written is reported to the operator in
 // one wording, whichever part of the program wrote it: "Can't write <path> !"
-// for each file, then what it means (by default: what was chosen is used now,
-// but is not there at the next start). The program goes on with what it holds.
+// for each file, with the system's reason on the next line where one shows
+// ("Read-only file system", "Permission denied", ...), then what it means (by
+// default: what was chosen is used now, but is not there at the next start).
+// The program goes on with what it holds.
 #pragma once
 
 #include <string>
@@ -16,6 +18,7 @@ inline constexpr const char* kSettingsWriteFailTitle = "Settings";
 inline constexpr const char* kUnrememberedChoiceText =
     "This choice is used now, but it is not remembered for the next time.";
 
+// The reason is looked up when the text is made: make it while the fault stands.
 std::string SettingsWriteFailText(const std::vector<std::string>& paths,
                                   std::string_view consequence = kUnrememberedChoiceText);
 std::string SettingsWriteFailText(const std::string& path,

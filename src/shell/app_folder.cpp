@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -51,17 +52,48 @@ std::string CopyOne(const fs::path& from, const fs::path& to) {
     return {};
 }
 
-// Whether the user has put something at `relative` under `to` or in its way:
-// anything at the name, even a dangling link, or a non-folder where a folder
-// would be.
-bool UsersOwn(const fs::path& to, const fs::path& relative) {
+bool Inside(const fs::path& root, const fs::path& real) {
+    const fs::path rest = real.lexically_relative(root);
+    return !rest.empty() && *rest.begin() != "..";
+}
+
+// Whether a sample file may be laid at `relative` under `to` (`root`: `to`
+// with its links followed). Not where the user has put something at the name
+// or in its way (anything at the name, even a dangling link; a non-folder
+// where a folder would be), nor through a link that leads out of the
+// application folder: the user's folder stays the user's folder. A link to a
+// folder inside it is followed.
+struct Way {
+    enum Kind { Open, UsersOwn, LeavesFolder } kind = Open;
+    fs::path link;     // the link that leads out
+    fs::path leadsTo;  // where it leads
+};
+
+Way WayTo(const fs::path& root, const fs::path& to, const fs::path& relative) {
     std::error_code ec;
+    const bool taken = fs::exists(fs::symlink_status(to / relative, ec));
     fs::path p = to;
     for (const fs::path& part : relative.parent_path()) {
         p /= part;
-        if (fs::exists(fs::symlink_status(p, ec)) && !fs::is_directory(p, ec)) return true;
+        const fs::file_status st = fs::symlink_status(p, ec);
+        if (!fs::exists(st)) break;  // the rest is made as plain folders
+        if (fs::is_symlink(st)) {
+            const fs::path real = fs::canonical(p, ec);
+            // Dangling, in a loop, or no folder: the user's own.
+            if (ec || !fs::is_directory(real, ec)) return {Way::UsersOwn, {}, {}};
+            // Nothing is said of a file the user has there already.
+            if (!Inside(root, real)) return {taken ? Way::UsersOwn : Way::LeavesFolder, p, real};
+        } else if (!fs::is_directory(st)) {
+            return {Way::UsersOwn, {}, {}};
+        }
     }
-    return fs::exists(fs::symlink_status(to / relative, ec));
+    return {taken ? Way::UsersOwn : Way::Open, {}, {}};
+}
+
+std::string Joined(const std::vector<std::string>& parts, const char* between) {
+    std::string text;
+    for (const std::string& part : parts) text += (text.empty() ? "" : between) + part;
+    return text;
 }
 
 }  // namespace
@@ -89,32 +121,41 @@ AppFolderPlaces AppFolderPlacesOfThisProgram() {
     return places;
 }
 
-std::string LayAbsentFiles(const std::string& from, const std::string& to,
-                           const std::string& skip) {
+LaidSample LayAbsentFiles(const std::string& from, const std::string& to, const std::string& skip) {
+    LaidSample laid;
     std::error_code ec;
     fs::create_directories(to, ec);
-    if (ec) return to + ": " + ec.message();
+    const fs::path root = ec ? fs::path() : fs::canonical(to, ec);
+    if (ec) {
+        laid.Problem = to + ": " + ec.message();
+        return laid;
+    }
     // Without a trailing separator, so that the files' names relative to it are plain.
     std::string base = from;
     while (base.size() > 1 && base.back() == '/') base.pop_back();
-    const fs::path root(base);
-    std::string problem;
-    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::end(it);
+    const fs::path seed(base);
+    for (auto it = fs::recursive_directory_iterator(seed, ec); !ec && it != fs::end(it);
          it.increment(ec)) {
         std::error_code entryEc;
         if (!it->is_regular_file(entryEc)) continue;
         if (!skip.empty() && fs::equivalent(it->path(), skip, entryEc)) continue;
-        const fs::path relative = it->path().lexically_relative(root);
-        if (UsersOwn(fs::path(to), relative)) continue;
+        const fs::path relative = it->path().lexically_relative(seed);
+        const Way way = WayTo(root, fs::path(to), relative);
+        if (way.kind == Way::LeavesFolder) {
+            const std::string link = way.link.string() + " -> " + way.leadsTo.string();
+            if (std::find(laid.LinksOut.begin(), laid.LinksOut.end(), link) == laid.LinksOut.end())
+                laid.LinksOut.push_back(link);
+        }
+        if (way.kind != Way::Open) continue;
         const fs::path target = fs::path(to) / relative;
         fs::create_directories(target.parent_path(), entryEc);
         std::string failed = entryEc ? target.parent_path().string() + ": " + entryEc.message()
                                      : CopyOne(it->path(), target);
         // One file that cannot be laid does not keep the others from it.
-        if (problem.empty()) problem = std::move(failed);
+        if (laid.Problem.empty()) laid.Problem = std::move(failed);
     }
-    if (ec && problem.empty()) problem = from + ": " + ec.message();
-    return problem;
+    if (ec && laid.Problem.empty()) laid.Problem = from + ": " + ec.message();
+    return laid;
 }
 
 AppFolder PrepareAppFolder(const AppFolderPlaces& places, const FolderWritableCheck& writable) {
@@ -141,10 +182,15 @@ AppFolder PrepareAppFolder(const AppFolderPlaces& places, const FolderWritableCh
         return {seed, "The application folder " + places.userDir + " cannot be made (" +
                           (ec ? ec.message() : "not a folder") + ")." + keptNot};
     AppFolder folder{WithSeparator(places.userDir), {}};
-    const std::string problem = LayAbsentFiles(seed, folder.Dir, places.programFile);
-    if (!problem.empty())
-        folder.Problem =
-            "The sample catalogue could not be laid wholly into " + folder.Dir + ":\n" + problem;
+    const LaidSample laid = LayAbsentFiles(seed, folder.Dir, places.programFile);
+    std::vector<std::string> told;
+    if (!laid.Problem.empty())
+        told.push_back("The sample catalogue could not be laid wholly into " + folder.Dir + ":\n" +
+                       laid.Problem);
+    if (!laid.LinksOut.empty())
+        told.push_back("Nothing of the sample was laid through these links, which lead out of " +
+                       folder.Dir + ":\n" + Joined(laid.LinksOut, "\n"));
+    folder.Problem = Joined(told, "\n\n");
     return folder;
 }
 

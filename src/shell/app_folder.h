@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "shell/shell_only.h"
 
@@ -46,15 +47,23 @@ bool FolderWritable(const std::string& dir);
 //  4. the program's folder, when there is no catalogue anywhere.
 // When the user's folder cannot be made, the catalogue's own folder is used
 // (settings are then not kept) and Problem says why; a sample file that cannot
-// be laid into the user's folder is named in Problem, and the folder is used.
+// be laid into the user's folder, and each link that leads out of it through
+// which nothing was laid, are named in Problem, and the folder is used.
 AppFolder PrepareAppFolder(const AppFolderPlaces& places,
                            const FolderWritableCheck& writable = FolderWritable);
+
+struct LaidSample {
+    std::string Problem;                // the first file that could not be laid; empty: none
+    std::vector<std::string> LinksOut;  // "<link> -> <where it leads>", each once
+};
 
 // Copies every regular file under `from` that `to` lacks into `to`, making
 // folders as needed; a name that exists in `to` (or lies under something of
 // the user's that is no folder) is never touched, and `skip` (a full path) is
-// not copied. Returns the first problem, empty when every file went.
-std::string LayAbsentFiles(const std::string& from, const std::string& to,
-                           const std::string& skip = {});
+// not copied. A link in `to` to a folder inside `to` is followed; nothing is
+// laid through a link that leads out of `to`, and the links that kept an
+// absent file out are named in LinksOut.
+LaidSample LayAbsentFiles(const std::string& from, const std::string& to,
+                          const std::string& skip = {});
 
 }  // namespace burnmark

@@ -247,7 +247,8 @@ TEST_F(MainFormTest, SettingsTheWindowCannotWriteAreToldOnceEach) {
     ASSERT_EQ(messages_.shown.size(), 1u);
     EXPECT_EQ(messages_.shown[0].text,
               "Can't write " + appDir_ +
-                  "logo.c.ini !\nOther programs cannot find the main window through it.");
+                  "logo.c.ini !\nIs a directory\nOther programs cannot find the main window "
+                  "through it.");
     EXPECT_EQ(messages_.shown[0].title, "Settings");
 
     // The ticks at exit, by Exit or by the window manager's close.
@@ -272,8 +273,8 @@ TEST_F(MainFormTest, SettingsTheWindowCannotWriteAreToldOnceEach) {
         EXPECT_EQ(messages_.shown[0].title, "Exit:");
         EXPECT_EQ(messages_.shown[1].text,
                   "Can't write " + appDir_ +
-                      "History_1.ini !\nThe ticked operations are not remembered for the next "
-                      "start.");
+                      "History_1.ini !\nIs a directory\nThe ticked operations are not "
+                      "remembered for the next start.");
         fs::remove(dir_ / "History_1.ini");
     }
 }

@@ -431,9 +431,10 @@ TEST_F(DeviceSelectionTest, AChoiceThatCannotBeSavedIsTakenAndSaidOnce) {
         messages.Clear();
         taken.clear();
         EXPECT_EQ(Choose(c.maker, c.type), OkEnd::Accepted);
+        const std::string told = SettingsWriteFailText(c.readOnly);  // with the reason as it stands
         for (const std::string& file : c.readOnly) ::chmod(file.c_str(), 0644);
         ASSERT_EQ(messages.shown.size(), 1u);
-        EXPECT_EQ(messages.shown[0].text, SettingsWriteFailText(c.readOnly));
+        EXPECT_EQ(messages.shown[0].text, told);
         EXPECT_EQ(messages.shown[0].title, "Settings");
         // The device is the one chosen for this run; the files it could not
         // write are as they were.
@@ -453,9 +454,10 @@ TEST_F(DeviceSelectionTest, AChoiceThatCannotBeSavedIsTakenAndSaidOnce) {
     ASSERT_EQ(::chmod(settings.c_str(), 0444), 0);
     messages.Clear();
     EXPECT_TRUE(selection.CancelBtnClick());
+    const std::string told = SettingsWriteFailText({settings});
     ::chmod(settings.c_str(), 0644);
     EXPECT_EQ(device.Cancelled, 1u);
-    EXPECT_EQ(messages.Texts(), Names{SettingsWriteFailText({settings})});
+    EXPECT_EQ(messages.Texts(), Names{told});
     EXPECT_EQ(History().ReadString("SelectDlg", "OK", ""), "1");
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/read_only_mount.h"
 #include "unit/flow/flow_fixture.h"
 
 namespace burnmark::testing {
@@ -104,6 +105,38 @@ TEST_F(SaveCommand, UnwritableFileIsReported) {
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_NE(messages.shown[0].text.find("no/such/folder/out.bin"), std::string::npos);
     EXPECT_EQ(messages.shown[0].title, "Error");
+}
+
+// A disk mounted read-only: the operator reads that the disk is read-only,
+// for a file that is there (whose own bits allow the write) as for a new one.
+TEST_F(SaveCommand, AReadOnlyDiskIsNamed) {
+    std::filesystem::create_directory(dir.Path() + "disk");
+    const std::string answer = OnReadOnlyFileSystem(
+        dir.Path() + "disk", [&] { dir.Write("disk/old.bin", "old"); },
+        [&] {
+            std::string seen;
+            for (const char* name : {"old.bin", "new.bin"}) {
+                const std::string path = dir.Path() + "disk/" + name;
+                ScriptedSaveDialog dialog;
+                dialog.onRun = [&] {
+                    WriteSection("SaveDlg", {{"Name", path},
+                                             {"SourceSAdd", "0"},
+                                             {"SourceEAdd", "3"},
+                                             {"Format", "1"},
+                                             {"OK", "1"}});
+                };
+                messages.Clear();
+                const bool failed = SaveFlow(Context()).SaveFileClick(dialog) == SaveEnd::FileError;
+                for (const auto& shown : messages.shown)
+                    seen += (failed ? "" : "saved? ") + shown.title + ": " + shown.text + "\n";
+            }
+            return seen + dir.Read("disk/old.bin");
+        });
+    if (answer.rfind(kNoReadOnlyMount, 0) == 0) GTEST_SKIP() << answer;
+    EXPECT_EQ(answer, "Error: Cannot create file \"" + dir.Path() +
+                          "disk/old.bin\". Read-only file system\n"
+                          "Error: Cannot create file \"" +
+                          dir.Path() + "disk/new.bin\". Read-only file system\nold");
 }
 
 TEST_F(SaveCommand, SaveWhileBusyIsIgnored) {

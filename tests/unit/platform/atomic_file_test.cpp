@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/read_only_mount.h"
 #include "support/temp_dir.h"
 
 namespace burnmark {
@@ -116,10 +117,51 @@ TEST(AtomicFile, RefusesTargetsThatCannotBeWritten) {
         EXPECT_EQ(r.status, FileWriteStatus::CannotCreate);
         EXPECT_EQ(r.error, c.error);
         EXPECT_EQ(r.SystemText(), std::strerror(c.error));
+        // Asked afterwards, the reason is the same.
+        EXPECT_EQ(WriteObstacle(c.path), c.error);
     }
+    EXPECT_EQ(WriteObstacle(dir.Path() + "fresh.bin"), 0);
     EXPECT_EQ(dir.Read("ro.bin"), "keep me");
     EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"folder", "loop-a", "loop-b", "pipe",
                                                              "ro.bin", "to-ro.bin"}));
+}
+
+// A disk mounted read-only is named as such, not as a missing permission,
+// whatever the file's own bits say; nothing on it changes.
+TEST(AtomicFile, AReadOnlyFileSystemIsNamed) {
+    TempDir dir;
+    fs::create_directory(dir.Path() + "disk");
+    const std::string disk = dir.Path() + "disk/";
+    fs::create_symlink(disk + "old.bin", dir.Path() + "link.bin");
+    const std::string answer = testing::OnReadOnlyFileSystem(
+        disk,
+        [&] {
+            dir.Write("disk/old.bin", "old");
+            ::chmod(dir.Write("disk/locked.bin", "old").c_str(), 0444);
+        },
+        [&] {
+            std::string seen;
+            for (const char* name :
+                 {"disk/old.bin", "disk/locked.bin", "disk/new.bin", "link.bin"}) {
+                const std::string path = dir.Path() + name;
+                const FileWriteResult r = Write(path, "new");
+                AtomicFileWriter writer;
+                const FileWriteResult opened = writer.Open(path);
+                seen += std::string(name) + ": " +
+                        (r.status == FileWriteStatus::CannotCreate ? "refused, " : "written, ") +
+                        r.SystemText() + "; in pieces " + opened.SystemText() + "; asked " +
+                        std::strerror(WriteObstacle(path)) + "\n";
+            }
+            return seen + dir.Read("disk/old.bin") + " " + dir.Read("disk/locked.bin") + " " +
+                   std::to_string(Entries(disk).size());
+        });
+    if (answer.rfind(testing::kNoReadOnlyMount, 0) == 0) GTEST_SKIP() << answer;
+    const std::string readOnly = std::strerror(EROFS);
+    std::string expected;
+    for (const char* name : {"disk/old.bin", "disk/locked.bin", "disk/new.bin", "link.bin"})
+        expected += std::string(name) + ": refused, " + readOnly + "; in pieces " + readOnly +
+                    "; asked " + readOnly + "\n";
+    EXPECT_EQ(answer, expected + "old old 2");
 }
 
 // The limit stops the temporary file part-way, as a full disk would: the old

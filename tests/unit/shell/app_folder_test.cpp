@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -27,6 +31,19 @@ protected:
                 dir.Path() + "home/burnmark/"};
     }
     bool Has(const std::string& relative) const { return fs::exists(dir.Path() + relative); }
+    // Every entry under relative (none when it is not there), a file with its bytes.
+    std::vector<std::string> Contents(const std::string& relative) const {
+        std::vector<std::string> entries;
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(dir.Path() + relative, ec);
+             !ec && it != fs::end(it); it.increment(ec)) {
+            std::string entry = it->path().lexically_relative(dir.Path()).string();
+            if (fs::is_regular_file(it->symlink_status())) entry += "=" + dir.Read(entry);
+            entries.push_back(entry);
+        }
+        std::sort(entries.begin(), entries.end());
+        return entries;
+    }
 
     TempDir dir;
 };
@@ -110,6 +127,90 @@ TEST_F(AppFolderTest, LayingAddsWhatIsAbsentAndKeepsWhatTheUserHas) {
     fs::remove(dir.Path() + "home/burnmark/INI/ATMEL/AT29C256.INI");
     PrepareAppFolder(Places());
     EXPECT_EQ(dir.Read("home/burnmark/INI/ATMEL/AT29C256.INI"), "sample device 2");
+}
+
+// Laying goes through a link only where it stays inside the application
+// folder; a link that leads out of it lays nothing there and is named once,
+// however many sample files it kept out.
+TEST_F(AppFolderTest, LayingNeverLeavesTheFolderThroughALink) {
+    const std::string home = dir.Path() + "home/burnmark/";
+    const std::string outside = dir.Path() + "outside/";
+    const std::string catalogue = (fs::canonical(dir.Path()) / "outside/catalogue").string();
+    const std::string skipped =
+        "Nothing of the sample was laid through these links, which lead out of " + home + ":\n";
+    struct Case {
+        const char* name;
+        std::function<void()> make;  // the user's folder as the user left it
+        const char* device;          // where the sample's device file must be; nullptr: not laid
+        std::string problem;
+    } cases[] = {
+        {"link to a folder outside",
+         [&] {
+             fs::create_directories(outside + "catalogue");
+             fs::create_symlink(outside + "catalogue", home + "INI");
+         },
+         nullptr, skipped + home + "INI -> " + catalogue},
+        {"relative link out of the folder",
+         [&] {
+             fs::create_directories(outside + "catalogue");
+             fs::create_symlink("../../outside/catalogue", home + "INI");
+         },
+         nullptr, skipped + home + "INI -> " + catalogue},
+        {"link inside to a link outside",
+         [&] {
+             fs::create_directories(outside + "catalogue");
+             fs::create_symlink(outside + "catalogue", home + "Shared");
+             fs::create_symlink("Shared", home + "INI");
+         },
+         nullptr, skipped + home + "INI -> " + catalogue},
+        {"link deeper down to a folder outside",
+         [&] {
+             fs::create_directories(outside + "catalogue");
+             fs::create_directories(home + "INI");
+             fs::create_symlink(outside + "catalogue", home + "INI/ATMEL");
+         },
+         nullptr, skipped + home + "INI/ATMEL -> " + catalogue},
+        {"link to a folder outside that has the files",
+         [&] {
+             fs::create_directories(outside + "catalogue");
+             dir.Write("outside/catalogue/ATMEL/AT89C51.INI", "the user's device");
+             dir.Write("outside/catalogue/ATMEL/AT29C256.INI", "the user's device");
+             fs::create_symlink(outside + "catalogue", home + "INI");
+         },
+         nullptr, ""},
+        {"link to a file outside",
+         [&] {
+             dir.Write("outside/file", "the user's file");
+             fs::create_symlink(outside + "file", home + "INI");
+         },
+         nullptr, ""},
+        {"link inside",
+         [&] {
+             fs::create_directories(home + "Devices");
+             fs::create_symlink("Devices", home + "INI");
+         },
+         "home/burnmark/Devices/ATMEL/AT89C51.INI", ""},
+        {"dangling link", [&] { fs::create_symlink(outside + "gone", home + "INI"); }, nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir.Path());
+        dir.Write("share/sample/Select.ini", "sample list");
+        dir.Write("share/sample/INI/ATMEL/AT89C51.INI", "sample device");
+        dir.Write("share/sample/INI/ATMEL/AT29C256.INI", "sample device 2");
+        fs::create_directories(home);
+        c.make();
+        const std::vector<std::string> outsideBefore = Contents("outside");
+
+        const AppFolder folder = PrepareAppFolder(Places());
+        EXPECT_EQ(folder.Dir, home);
+        EXPECT_EQ(folder.Problem, c.problem);
+        EXPECT_EQ(dir.Read("home/burnmark/Select.ini"), "sample list");
+        if (c.device) {
+            EXPECT_EQ(dir.Read(c.device), "sample device");
+        }
+        EXPECT_EQ(Contents("outside"), outsideBefore) << "nothing changes outside the folder";
+    }
 }
 
 // A sample file whose copy cannot be written: its name in the user's folder

@@ -403,7 +403,8 @@ TEST_F(ProjectOpen, AProjectFileThatCannotBeWrittenIsToldOnce) {
     ASSERT_EQ(messages.shown.size(), 2u);
     EXPECT_EQ(messages.shown[1].text,
               "Can't write " + projects +
-                  " !\nThe Copy page's file is not noted there for other programs.");
+                  " !\nIs a directory\nThe Copy page's file is not noted there for other "
+                  "programs.");
     EXPECT_EQ(messages.shown[1].title, "Settings");
 }
 

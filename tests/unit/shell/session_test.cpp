@@ -13,6 +13,7 @@
 
 #include "platform/profile.h"
 #include "support/fake_ports.h"
+#include "support/read_only_mount.h"
 
 namespace burnmark {
 namespace {
@@ -200,11 +201,29 @@ TEST_F(ExitQuestion, TicksThatCannotBeSavedAreToldAndTheExitGoesOn) {
     EXPECT_EQ(Ask(kFormDefaultTicks), ExitAnswer::Confirmed);
     ASSERT_EQ(messages_.shown.size(), 2u);
     EXPECT_EQ(messages_.shown[1].text, "Can't write " + state_.AppDir +
-                                           "History_1.ini !\nThe ticked operations are not "
-                                           "remembered for the next start.");
+                                           "History_1.ini !\nIs a directory\nThe ticked "
+                                           "operations are not remembered for the next start.");
     EXPECT_EQ(messages_.shown[1].title, "Settings");
     EXPECT_EQ(messages_.shown[1].icon, MsgIcon::Warning);
     EXPECT_EQ(state_.ExitGuard, 1);
+}
+
+// The application folder on a disk mounted read-only: the operator reads
+// that the disk is read-only, not that a permission is missing.
+TEST_F(ExitQuestion, TicksOnAReadOnlyDiskSayTheDiskIsReadOnly) {
+    const std::string answer = testing::OnReadOnlyFileSystem(
+        dir_.string(), [&] { History().WriteString("SelectDlg", "ProcessMode", "+S"); },
+        [&] {
+            messages_.answers = {MsgAnswer::Yes};
+            const ExitAnswer answered = Ask(kFormDefaultTicks);
+            if (answered != ExitAnswer::Confirmed || messages_.shown.size() != 2)
+                return std::string("not asked and told once");
+            return messages_.shown[1].text + "|" + Stored();
+        });
+    if (answer.rfind(testing::kNoReadOnlyMount, 0) == 0) GTEST_SKIP() << answer;
+    EXPECT_EQ(answer, "Can't write " + state_.AppDir +
+                          "History_1.ini !\nRead-only file system\nThe ticked operations are "
+                          "not remembered for the next start.|+S");
 }
 
 TEST_F(ExitQuestion, NoLeavesEverythingAndAsksAgainNextTime) {

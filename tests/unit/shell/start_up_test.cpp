@@ -118,8 +118,8 @@ TEST_F(EntryRules, ADefaultDeviceThatCannotBeWrittenIsReported) {
         testing::AsOrdinaryUser([&] { return ApplyEntryRules(appDir_).SettingsProblem; });
     fs::permissions(dir_, fs::perms::owner_write, fs::perm_options::add);
     EXPECT_EQ(answer, "Can't write " + appDir_ +
-                          "History_1.ini !\nThe default device ATMEL AT89C51 is not remembered "
-                          "as the last device.");
+                          "History_1.ini !\nPermission denied\nThe default device ATMEL AT89C51 "
+                          "is not remembered as the last device.");
     std::ifstream in(dir_ / "History_1.ini", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), settings);
 }

@@ -276,8 +276,9 @@ TEST_F(TypeStepTest, AChoiceThatCannotBeSavedHoldsForThisRun) {
     const std::string history = state.HistoryIniPath();
     ASSERT_EQ(::chmod(history.c_str(), 0444), 0);
     Choose("General Type", "27C256");
+    const std::string told = SettingsWriteFailText({history});  // with the reason as it stands
     ::chmod(history.c_str(), 0644);
-    EXPECT_EQ(messages.Texts(), (Names{SettingsWriteFailText({history}), core->Device().InfoText}));
+    EXPECT_EQ(messages.Texts(), (Names{told, core->Device().InfoText}));
     EXPECT_EQ(Profile(history).ReadString("SelectDlg", "Manufacturer", ""), "First Setup");
     // The steps follow the device chosen, not the "First Setup" stored: the
     // 27C256 has no erase.
