@@ -136,7 +136,26 @@ INSTANTIATE_TEST_SUITE_P(
                   {"0xFFFF", 0, 0x7FFF, 0, 0x9FFF},
                   {{0, 0, 0}},
                   {{0, 0, 0}, {0, 0x8000, 0}},
-                  5}),
+                  5},
+        // The 16-bit extended read counts its banks from max_address_Hi: with
+        // a main area of two banks one, of three banks two, the second of
+        // which brings no data.
+        ReadShape{"Word128KWithExt1K",
+                  {"0xFFFF", 1, 0xFFFF, 0, 0x01FF},
+                  {{0, 0, 0}, {0, 0x8000, 0}, {1, 0, 0}, {1, 0x8000, 0}},
+                  {{0, 0, 0x0400}},
+                  9},
+        ReadShape{"Word192KWithExt1K",
+                  {"0xFFFF", 2, 0xFFFF, 0, 0x01FF},
+                  {{0, 0, 0}, {0, 0x8000, 0}, {1, 0, 0}, {1, 0x8000, 0}, {2, 0, 0}, {2, 0x8000, 0}},
+                  {{0, 0, 0x0400}, {1, 0, 0x0400}},
+                  13},
+        // The 8-bit one counts them over ext_address_Hi alone.
+        ReadShape{"Byte192KWithExt1K",
+                  {"0x00FF", 2, 0xFFFF, 0, 0x03FF},
+                  {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}},
+                  {{0, 0, 0x0400}},
+                  7}),
     [](const ::testing::TestParamInfo<ReadShape>& info) { return info.param.name; });
 
 // The read from a start bank above 0 reads only that bank on and keeps the
