@@ -35,6 +35,13 @@ std::optional<DeviceByteRange> DefinitionByteRange(const DeviceRecord& record) {
     return DeviceByteRange{0, static_cast<uint32_t>(area.offset + area.bytes - 1)};
 }
 
+std::optional<DeviceByteRange> FromStartAddress(const DeviceRecord& record,
+                                                std::optional<DeviceByteRange> range) {
+    if (!range || record.StartAddress > range->end) return std::nullopt;
+    range->start = record.StartAddress;
+    return range;
+}
+
 uint8_t VerifyListWantedFor(const DeviceRecord& record) {
     return (record.Type == "PLD" || record.FuseTypeDigit == 1) ? 0 : 1;
 }

@@ -39,6 +39,11 @@ std::optional<DeviceByteRange> DeviceChecksumRange(const DeviceRecord& record);
 // its end whose FPGA image is missing (the device is taken, but not valid for
 // the programmer). nullopt when it has no size.
 std::optional<DeviceByteRange> DefinitionByteRange(const DeviceRecord& record);
+// A range taken from the device's StartAddress on, where its data begins:
+// the read's sum of the main area and the selection's OK sum start there.
+// nullopt when the start lies past the range's end.
+std::optional<DeviceByteRange> FromStartAddress(const DeviceRecord& record,
+                                                std::optional<DeviceByteRange> range);
 
 // Whether verify and confirm list every difference for a newly chosen device:
 // not for logic devices (type "PLD") nor for option type 1, whose verify runs

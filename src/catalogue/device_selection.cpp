@@ -326,7 +326,8 @@ void DeviceSelection::SetUpForDevice() {
     if (device.FuseTypeDigit != 1) {
         if (imageReady) setUp();
         // Taken, the definition was read to its end, its image or not.
-        if (const std::optional<DeviceByteRange> range = DefinitionByteRange(device))
+        if (const std::optional<DeviceByteRange> range =
+                FromStartAddress(device, DefinitionByteRange(device)))
             p_.checksum.ShowBufferSum(p_.buffer, range->start, range->end, 0);
         return;
     }

@@ -64,9 +64,13 @@ bool AutomaticRun::Run_HintClick() {
         for (const RunStepRow& row : kSteps) anyWanted = anyWanted || Wanted(row.step);
         if (anyWanted) {
             if (!frame_.DeviceUsable() || !frame_.RunFirstSetup()) {
-                // The set-up has said why; the run shows it failed.
-                run.RunFailed = 1;
-                frame_.ShowOperationFail();
+                // The set-up has said why. Only a programmer that answers
+                // makes it a failed run: without one the hardware message
+                // stands alone.
+                if (frame_.Link().Transport().UsbOpen(ProgrammerProductId)) {
+                    run.RunFailed = 1;
+                    frame_.ShowOperationFail();
+                }
                 return false;
             }
             run.RunActive = run.RunReady;

@@ -131,15 +131,22 @@ bool ReadBackOperations::ReadOptionBlock(bool wide) {
     return true;
 }
 
-void ReadBackOperations::ShowReadChecksum() {
-    if (device_.HasFuseMap) {
+void ReadBackOperations::ShowReadChecksum(bool wide, bool ext) {
+    if (device_.HasFuseMap && !ext) {
         fuseMap_.RefreshFuseView();
         fuseMap_.ShowFuseChecksum(6);
         return;
     }
     if (!checksum_) return;
-    if (const std::optional<DeviceByteRange> range = DeviceChecksumRange(device_))
-        checksum_->ShowBufferSum(buffer_, range->start, range->end, 0);
+    std::optional<DeviceByteRange> range = DeviceChecksumRange(device_);
+    if (range && !ext) {
+        // The main area's bytes from where the device's data begins.
+        const uint64_t bytes = MainAreaBytes(frame_.Word(param::max_address_Hi),
+                                             frame_.Word(param::max_address_Low), wide);
+        range->end = static_cast<uint32_t>(std::min<uint64_t>(range->end, bytes - 1));
+        range = FromStartAddress(device_, range);
+    }
+    if (range) checksum_->ShowBufferSum(buffer_, range->start, range->end, 0);
 }
 
 bool ReadBackOperations::ReadOptionWordsTail() {
@@ -187,10 +194,13 @@ bool ReadBackOperations::readClick() {
         if (ok && device_.FuseTypeDigit == 1) {
             ok = ReadOptionBlock(wide);
         } else if (ok) {
-            // The buffer changed: its sum is shown even when the extended area fails.
-            const bool extOk = !frame_.ExtAreaNotEmpty() || ReadArea(wide, true);
-            ShowReadChecksum();
-            ok = extOk;
+            // The main area's sum first; a device with an extended area then
+            // shows the sum of the whole device once that area is read too.
+            ShowReadChecksum(wide, false);
+            if (frame_.ExtAreaNotEmpty()) {
+                ok = ReadArea(wide, true);
+                if (ok) ShowReadChecksum(wide, true);
+            }
         }
     }
     frame_.EnableCopyButtons();

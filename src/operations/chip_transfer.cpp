@@ -28,6 +28,35 @@ uint64_t PlaceChunk(std::span<uint8_t> destination, uint64_t at, const TransferC
     return placed;
 }
 
+namespace {
+
+// The banks the programmer is asked for over an extended area: the 16-bit
+// read and both compares count them from the main area's max_address_Hi, so
+// a device with a large main area asks for banks past the extended area's
+// bytes (they are requested, and nothing is placed or compared from them).
+uint64_t ExtBanksCounted(const OperationFrame& frame, const ChipArea& area, bool compare) {
+    const uint64_t H = frame.Word(param::max_address_Hi), L = frame.Word(param::max_address_Low);
+    const uint64_t EH = frame.Word(param::ext_address_Hi), EL = frame.Word(param::ext_address_Low);
+    // The 8-bit read counts over ext_address_Hi alone.
+    if (!area.wide && !compare) return std::max<uint64_t>(1, EH);
+    uint64_t banks = std::max<uint64_t>(1, H);
+    const bool extPartial = EH > 0 && EL != 0;
+    if (!compare) {
+        if (area.bytes >= 0x10000 && extPartial && banks * 0x10000 < area.bytes) ++banks;
+        return banks;
+    }
+    // The compares' counter: the 16-bit one starts one byte short of the area.
+    const uint64_t counter = area.wide ? area.bytes - 1 : area.bytes;
+    if (counter < 0x10000 || area.wide) {
+        if (extPartial) ++banks;
+    } else if (H > 0 && L != 0) {
+        ++banks;
+    }
+    return banks;
+}
+
+}  // namespace
+
 ChipArea AreaOf(const OperationFrame& frame, bool wide, bool ext, bool compare) {
     const DeviceRecord& device = frame.Device();
     ChipArea area;
@@ -73,6 +102,7 @@ ChipArea AreaOf(const OperationFrame& frame, bool wide, bool ext, bool compare) 
         area.bytes = std::max(area.bytes, area.dataBytes);
     }
     area.banks = BanksOver(area.bytes, area.bankBytes);
+    if (ext) area.banks = std::max(area.banks, ExtBanksCounted(frame, area, compare));
     return area;
 }
 
@@ -101,7 +131,9 @@ bool WalkArea(OperationFrame& frame, const ChipArea& area, const ChunkTexts& tex
         page.SetBar2Position(static_cast<int32_t>(bank));
         for (int c = 0; c < chunksPerBank; ++c) {
             const uint64_t start = bank * area.bankBytes + uint64_t(c) * kChunkLength;
-            if (start >= area.bytes) break;
+            // A bank's first chunk is always asked for; its second only while
+            // the area's bytes reach into it.
+            if (c > 0 && start >= area.bytes) break;
             std::unique_ptr<TransferChunk> chunk = frame.AllocateChunk();
             if (!chunk) return say(texts.chunkAlloc);
             chunk->bytes.fill(0xFF);
@@ -125,14 +157,16 @@ bool WalkArea(OperationFrame& frame, const ChipArea& area, const ChunkTexts& tex
             end.lastStatus = status;
 
             const std::span<uint8_t> bytes(chunk->bytes);
-            for (uint64_t half = 0; half < 2; ++half) {
-                const uint64_t at = start + half * kDataWindowLength;
+            uint64_t halves = 0;
+            for (; halves < 2; ++halves) {
+                const uint64_t at = start + halves * kDataWindowLength;
                 if (at >= area.bytes) break;
                 if (!link.DataReadRequest()) return say(texts.dataRequest);
-                if (!link.DataRead(bytes.subspan(half * kDataWindowLength, kDataWindowLength)))
+                if (!link.DataRead(bytes.subspan(halves * kDataWindowLength, kDataWindowLength)))
                     return say(texts.dataRead);
             }
-            if (!take(start, *chunk)) return false;
+            // A bank past the area's bytes brought none: nothing to take.
+            if (halves > 0 && !take(start, *chunk)) return false;
         }
     }
     return true;

@@ -184,11 +184,13 @@ bool DownloadOperations::program_1Click(int mode) {
             page_.Show(StatusImage::Pass);
             return true;
         };
+        // Every bank's second chunk once the device is larger than one chunk, as
+        // the download sends it: past the buffer's end it carries blank bytes,
+        // which the chip keeps as they are.
+        const bool secondChunks = S > kChunkLength;
         for (uint64_t b = firstBank; b < banks; ++b) {
             page_.SetBar2Position(static_cast<int32_t>(b));
-            // The second chunk only while the area reaches into it.
-            const bool secondChunk = areaBytes > b * kBank16Bytes + kChunkLength;
-            if (!sendHalf(b, 0) || (secondChunk && !sendHalf(b, 0x8000))) {
+            if (!sendHalf(b, 0) || (secondChunks && !sendHalf(b, 0x8000))) {
                 frame_.FailStep(step);
                 return false;
             }

@@ -102,7 +102,9 @@ private:
     // Option type 1: the chip option block and the programmer's checksum.
     bool ReadOptionBlock(bool wide);
     bool ReadOptionWordsTail();
-    void ShowReadChecksum();
+    // The sum after the main area's read (from StartAddress, the fuse
+    // checksum for a fuse map) or after the extended area's (the whole device).
+    void ShowReadChecksum(bool wide, bool ext);
     void ReadStep();
     void ReadRerun();
     // The steps offered again after a chip that could not be read: own is

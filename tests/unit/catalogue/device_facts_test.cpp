@@ -64,5 +64,19 @@ TEST(DeviceFacts, TheChecksumRangeCoversTheMainAndTheExtendedAreaExactly) {
     }
 }
 
+TEST(DeviceFacts, ARangeFromTheStartAddressKeepsItsEndAndIsEmptyPastIt) {
+    DeviceRecord record;
+    record.StartAddress = ComputeStartAddress(1, 0x1234);
+    const DeviceByteRange device{0, 0x1FFFF};
+    const std::optional<DeviceByteRange> range = FromStartAddress(record, device);
+    ASSERT_TRUE(range.has_value());
+    EXPECT_EQ(range->start, 0x11234u);
+    EXPECT_EQ(range->end, 0x1FFFFu);
+
+    EXPECT_FALSE(FromStartAddress(record, std::nullopt).has_value());
+    record.StartAddress = 0x20000;  // a start past the device's last byte sums nothing
+    EXPECT_FALSE(FromStartAddress(record, device).has_value());
+}
+
 }  // namespace
 }  // namespace burnmark

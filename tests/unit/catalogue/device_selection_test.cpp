@@ -542,6 +542,22 @@ TEST_F(DeviceSelectionTest, OkSetsTheProgrammerUpAndShowsTheBufferSumOnce) {
     EXPECT_FALSE(busy.Busy());
 }
 
+// The OK's sum runs from the device's start address to its last byte: with
+// a start address in bank 1 the bytes below it are left out.
+TEST_F(DeviceSelectionTest, OkSumsTheBufferFromTheStartAddress) {
+    std::string file = dir.Read("INI/GENERAL/27C1024.INI");
+    file.replace(file.find("start_address_Hi=0x0000"), 23, "start_address_Hi=0x0001");
+    file.replace(file.find("start_address_Low=0x0000"), 24, "start_address_Low=0x1234");
+    dir.Write("INI/GENERAL/27C1024.INI", file);
+    ASSERT_TRUE(buffer.SetBufferSize(0x20000));
+    ASSERT_TRUE(buffer.FillBuffer(0, 0x1FFFF, 0x01));
+    selection.FormCreate();
+    ASSERT_EQ(Choose("General Type", "27C1024"), OkEnd::Accepted);
+    ASSERT_EQ(device.StartAddress, 0x11234u);
+    // 128 KB of 0x01: the bytes 0x11234 to 0x1FFFF.
+    EXPECT_EQ(field.texts, Names{"0000EDCC"});
+}
+
 TEST_F(DeviceSelectionTest, OptionTypeOneShowsTheProgrammersChecksum) {
     selection.FormCreate();
     sim.OverrideStatus(OpExtractOptions, {0, 0, 0x34, 0x12});

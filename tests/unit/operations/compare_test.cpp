@@ -66,48 +66,67 @@ TEST_P(CompareShapeTest, MatchingChipPassesBothSteps) {
 
 INSTANTIATE_TEST_SUITE_P(
     Devices, CompareShapeTest,
-    ::testing::Values(CompareShape{"Byte32K", {"0x00FF", 0, 0x7FFF}, {{0, 0, 0x8000}}, {}, 1},
-                      CompareShape{"Byte96K", {"0x00FF", 1, 0x7FFF}, {{0, 0, 0}, {1, 0, 0}}, {}, 3},
-                      CompareShape{"Byte32KWithExt1K",
-                                   {"0x00FF", 0, 0x7FFF, 0, 0x03FF},
-                                   {{0, 0, 0x8000}},
-                                   {{0, 0, 0x0400}},
-                                   2},
-                      CompareShape{"Byte64KWithExt128K",
-                                   {"0x00FF", 0, 0xFFFF, 1, 0xFFFF},
-                                   {{0, 0, 0}},
-                                   {{0, 0, 0}, {1, 0, 0}},
-                                   6},
-                      // The second extended chunk holds the area's last 32 KB, then
-                      // bytes past the area that differ from the buffer's: only
-                      // its first half is read and compared.
-                      CompareShape{"Byte64KWithExt96K",
-                                   {"0x00FF", 0, 0xFFFF, 1, 0x7FFF},
-                                   {{0, 0, 0}},
-                                   {{0, 0, 0}, {1, 0, 0}},
-                                   5},
-                      // Exactly the area: 32 KB, one half, though the byte after it differs.
-                      CompareShape{"Word16K", {"0xFFFF", 0, 0x3FFF}, {{0, 0, 0x8000}}, {}, 1},
-                      CompareShape{"Word32K", {"0xFFFF", 0, 0x7FFF}, {{0, 0, 0}}, {}, 2},
-                      // 128K words whose low address word is 0 still take their second bank.
-                      CompareShape{
-                          "Word128KPlusOne",
-                          {"0xFFFF", 2, 0x0000},
-                          {{0, 0, 0}, {0, 0x8000, 0}, {1, 0, 0}, {1, 0x8000, 0}, {2, 0, 0}},
-                          {},
-                          9},
-                      // The 16-bit extended compares announce twice their counted bytes.
-                      // The 16-bit main compare announces the whole device's bytes.
-                      CompareShape{"Word1KWithExt1K",
-                                   {"0xFFFF", 0, 0x03FF, 0, 0x03FF},
-                                   {{0, 0, 0x0FFE}},
-                                   {{0, 0, 0x0FFE}},
-                                   2},
-                      CompareShape{"Word32KWithExt40K",
-                                   {"0xFFFF", 0, 0x7FFF, 0, 0x9FFF},
-                                   {{0, 0, 0}},
-                                   {{0, 0, 0}, {0, 0x8000, 0}},
-                                   5}),
+    ::testing::Values(
+        CompareShape{"Byte32K", {"0x00FF", 0, 0x7FFF}, {{0, 0, 0x8000}}, {}, 1},
+        CompareShape{"Byte96K", {"0x00FF", 1, 0x7FFF}, {{0, 0, 0}, {1, 0, 0}}, {}, 3},
+        CompareShape{"Byte32KWithExt1K",
+                     {"0x00FF", 0, 0x7FFF, 0, 0x03FF},
+                     {{0, 0, 0x8000}},
+                     {{0, 0, 0x0400}},
+                     2},
+        CompareShape{"Byte64KWithExt128K",
+                     {"0x00FF", 0, 0xFFFF, 1, 0xFFFF},
+                     {{0, 0, 0}},
+                     {{0, 0, 0}, {1, 0, 0}},
+                     6},
+        // The second extended chunk holds the area's last 32 KB, then
+        // bytes past the area that differ from the buffer's: only
+        // its first half is read and compared.
+        CompareShape{"Byte64KWithExt96K",
+                     {"0x00FF", 0, 0xFFFF, 1, 0x7FFF},
+                     {{0, 0, 0}},
+                     {{0, 0, 0}, {1, 0, 0}},
+                     5},
+        // Exactly the area: 32 KB, one half, though the byte after it differs.
+        CompareShape{"Word16K", {"0xFFFF", 0, 0x3FFF}, {{0, 0, 0x8000}}, {}, 1},
+        CompareShape{"Word32K", {"0xFFFF", 0, 0x7FFF}, {{0, 0, 0}}, {}, 2},
+        // 128K words whose low address word is 0 still take their second bank.
+        CompareShape{"Word128KPlusOne",
+                     {"0xFFFF", 2, 0x0000},
+                     {{0, 0, 0}, {0, 0x8000, 0}, {1, 0, 0}, {1, 0x8000, 0}, {2, 0, 0}},
+                     {},
+                     9},
+        // The 16-bit extended compares announce twice their counted bytes.
+        // The 16-bit main compare announces the whole device's bytes.
+        CompareShape{"Word1KWithExt1K",
+                     {"0xFFFF", 0, 0x03FF, 0, 0x03FF},
+                     {{0, 0, 0x0FFE}},
+                     {{0, 0, 0x0FFE}},
+                     2},
+        CompareShape{"Word32KWithExt40K",
+                     {"0xFFFF", 0, 0x7FFF, 0, 0x9FFF},
+                     {{0, 0, 0}},
+                     {{0, 0, 0}, {0, 0x8000, 0}},
+                     5},
+        // The extended compares count their banks from
+        // max_address_Hi: with a main area of two banks one, of
+        // three banks two, the second of which reads no data.
+        CompareShape{"Byte128KWithExt1K",
+                     {"0x00FF", 1, 0xFFFF, 0, 0x03FF},
+                     {{0, 0, 0}, {1, 0, 0}},
+                     {{0, 0, 0x0400}},
+                     5},
+        CompareShape{"Byte192KWithExt1K",
+                     {"0x00FF", 2, 0xFFFF, 0, 0x03FF},
+                     {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}},
+                     {{0, 0, 0x0400}, {1, 0, 0x0400}},
+                     7},
+        CompareShape{
+            "Word192KWithExt1K",
+            {"0xFFFF", 2, 0xFFFF, 0, 0x01FF},
+            {{0, 0, 0}, {0, 0x8000, 0}, {1, 0, 0}, {1, 0x8000, 0}, {2, 0, 0}, {2, 0x8000, 0}},
+            {{0, 0, 0x07FE}, {1, 0, 0x07FE}},
+            13}),
     [](const ::testing::TestParamInfo<CompareShape>& info) { return info.param.name; });
 
 // ---- Differences ------------------------------------------------------------------------------

@@ -77,7 +77,8 @@ struct DeviceShape {
     uint16_t maxLow = 0x7FFF;
     uint16_t extHi = 0;
     uint16_t extLow = 0;
-    uint16_t startHi = 0;  // first bank, when not 0
+    uint16_t startHi = 0;   // first bank, when not 0
+    uint16_t startLow = 0;  // the start address's offset in that bank
 };
 
 // Transfer words of one parameter block the host sent.
@@ -127,6 +128,7 @@ public:
         b.SetWord(param::ext_address_Hi, shape.extHi);
         b.SetWord(param::ext_address_Low, shape.extLow);
         b.SetWord(param::start_address_Hi, shape.startHi);
+        b.SetWord(param::start_address_Low, shape.startLow);
         for (std::size_t w = param::read_mode; w <= param::prot_mode; w += 2) b.SetWord(w, 1);
         // The read engine a device file names for its width.
         if (ClassifyDataWidth(shape.width, DataWidthSpellings::MixedCase16) == DataWidth::Word16)
@@ -139,7 +141,7 @@ public:
         device.DeviceBytes = static_cast<uint32_t>(sizes.deviceBytes.value_or(0));
         device.BufferBytes = static_cast<uint32_t>(sizes.bufferBytes.value_or(0x10000));
         device.HasExtArea = sizes.hasExtArea;
-        device.StartAddress = ComputeStartAddress(shape.startHi, 0);
+        device.StartAddress = ComputeStartAddress(shape.startHi, shape.startLow);
         device.StartAddressHiText = std::to_string(shape.startHi);
         for (std::size_t v = 0; v < kVoltageCount; ++v)
             device.Voltages[v] = static_cast<uint16_t>(50 + v);  // tell the sets apart

@@ -101,44 +101,64 @@ INSTANTIATE_TEST_SUITE_P(
             {"0xFFFF", 1, 0xFFFF, 0, 0x03FF},
             {{0, 0, 0}, {0, 0x8000, 0}, {1, 0, 0}, {1, 0x8000, 0}},
             {{0, 0, 0}, {0, 0x8000, 0}, {1, 0, 0}, {1, 0x8000, 0}, {2, 0, 0}, {2, 0x8000, 0}}},
-        // 128K words and one: the last word opens a third bank; the program
-        // sends no chunk that lies wholly past the device.
+        // 128K words and one: the last word opens a third bank, which gets
+        // both its chunks as every bank does.
         ChunkCase{
             "Word128KAndOne",
             {"0xFFFF", 2, 0x0000},
-            {{0, 0, 0}, {0, 0x8000, 0}, {1, 0, 0}, {1, 0x8000, 0}, {2, 0, 0}},
+            {{0, 0, 0}, {0, 0x8000, 0}, {1, 0, 0}, {1, 0x8000, 0}, {2, 0, 0}, {2, 0x8000, 0}},
             {{0, 0, 0}, {0, 0x8000, 0}, {1, 0, 0}, {1, 0x8000, 0}, {2, 0, 0}, {2, 0x8000, 0}}},
+        // 80K and 96K words: the second bank's second chunk lies past the
+        // device and is sent all the same, by the program as by the download.
+        ChunkCase{"Word80K",
+                  {"0xFFFF", 1, 0x3FFF},
+                  {{0, 0, 0}, {0, 0x8000, 0}, {1, 0, 0}, {1, 0x8000, 0}},
+                  {{0, 0, 0}, {0, 0x8000, 0}, {1, 0, 0}, {1, 0x8000, 0}}},
+        ChunkCase{"Word96K",
+                  {"0xFFFF", 1, 0x7FFF},
+                  {{0, 0, 0}, {0, 0x8000, 0}, {1, 0, 0}, {1, 0x8000, 0}},
+                  {{0, 0, 0}, {0, 0x8000, 0}, {1, 0, 0}, {1, 0x8000, 0}}},
         ChunkCase{"Word128KMixedCaseWidth",
                   {"0xffFF", 1, 0xFFFF},
                   {{0, 0, 0}, {0, 0x8000, 0}, {1, 0, 0}, {1, 0x8000, 0}},
                   {{0, 0, 0}, {0, 0x8000, 0}, {1, 0, 0}, {1, 0x8000, 0}}}),
     [](const ::testing::TestParamInfo<ChunkCase>& info) { return info.param.name; });
 
-// A 96 KB device: the last chunk carries the 32 KB that exist (and the
-// buffer's own margin), then blank bytes; never bytes from beyond the buffer.
-TEST(ProgramTest, PartialLastBankIsFilledWithBlankBytes) {
-    for (bool download : {false, true}) {
-        SCOPED_TRACE(download);
-        OperationRig rig;
-        rig.UseDevice({"0x00FF", 1, 0x7FFF});
-        rig.FillBufferPattern();
-        const uint64_t length = rig.buffer.GetBufferSize();
-        ASSERT_LT(length, 0x20000u);
-        if (download) rig.OpenAsRunDid();  // the download runs on the caller's set-up
-        ASSERT_TRUE(download ? rig.downloads.SendBufferToProgrammer()
-                             : rig.downloads.program_1Click(kModeReady));
+// Every chunk carries the buffer's bytes at its place (the buffer's own
+// margin included), then blank bytes: never bytes from beyond the buffer. The
+// 96 KB device's last chunk and the 16-bit devices' last two reach past it.
+TEST(ProgramTest, ChunksPastTheBuffersEndCarryBlankBytes) {
+    struct Case {
+        const char* name;
+        DeviceShape shape;
+        uint64_t sent;  // bytes of all chunks, from bank 0 on
+    } cases[] = {
+        {"Byte96K", {"0x00FF", 1, 0x7FFF}, 0x20000},
+        {"Word80K", {"0xFFFF", 1, 0x3FFF}, 0x40000},
+        {"Word96K", {"0xFFFF", 1, 0x7FFF}, 0x40000},
+    };
+    for (const Case& c : cases) {
+        for (bool download : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (download ? " download" : " program"));
+            OperationRig rig;
+            rig.UseDevice(c.shape);
+            rig.FillBufferPattern();
+            const uint64_t length = rig.buffer.GetBufferSize();
+            ASSERT_LT(length, c.sent);
+            if (download) rig.OpenAsRunDid();  // the download runs on the caller's set-up
+            ASSERT_TRUE(download ? rig.downloads.SendBufferToProgrammer()
+                                 : rig.downloads.program_1Click(kModeReady));
 
-        std::vector<uint8_t> lastChunk;
-        for (const SimCall& c : rig.sim.Trace())
-            if (c.kind == SimCallKind::BulkOut && c.data.size() == 0x8000)
-                lastChunk.insert(lastChunk.end(), c.data.begin(), c.data.end());
-        ASSERT_EQ(lastChunk.size(), 4u * 0x8000);
-        lastChunk.erase(lastChunk.begin(), lastChunk.begin() + 0x10000);
-        const uint64_t held = length - 0x10000;
-        EXPECT_TRUE(std::vector<uint8_t>(lastChunk.begin(), lastChunk.begin() + held) ==
-                    rig.BufferBytes(0x10000, held));
-        EXPECT_EQ(std::vector<uint8_t>(lastChunk.begin() + held, lastChunk.end()),
-                  std::vector<uint8_t>(0x10000 - held, 0xFF));
+            std::vector<uint8_t> sent;
+            for (const SimCall& call : rig.sim.Trace())
+                if (call.kind == SimCallKind::BulkOut && call.data.size() == 0x8000)
+                    sent.insert(sent.end(), call.data.begin(), call.data.end());
+            ASSERT_EQ(sent.size(), c.sent);
+            EXPECT_TRUE(std::vector<uint8_t>(sent.begin(), sent.begin() + length) ==
+                        rig.BufferBytes(0, length));
+            EXPECT_EQ(std::vector<uint8_t>(sent.begin() + length, sent.end()),
+                      std::vector<uint8_t>(c.sent - length, 0xFF));
+        }
     }
 }
 

@@ -74,7 +74,17 @@ TEST_P(ReadShapeTest, ChipLandsAtItsPlacesInTheBufferAndNothingBeyond) {
     EXPECT_TRUE(std::equal(after.begin() + end, after.end(), before.begin() + end))
         << "bytes past the device changed";
 
-    EXPECT_EQ(rig.field.texts.back(), ChecksumDisplay::Format(ByteSum(main) + ByteSum(ext)));
+    // The main area's sum, then (with an extended area) the whole device's,
+    // each coloured by the sum shown before it.
+    const uint32_t mainSum = ByteSum(main), deviceSum = mainSum + ByteSum(ext);
+    std::vector<std::string> sums{ChecksumDisplay::Format(mainSum)};
+    std::vector<bool> colours{mainSum != 0};
+    if (!ext.empty()) {
+        sums.push_back(ChecksumDisplay::Format(deviceSum));
+        colours.push_back(deviceSum != mainSum);
+    }
+    EXPECT_EQ(rig.field.texts, sums);
+    EXPECT_EQ(rig.field.highlights, colours);
     EXPECT_EQ(rig.frame.Run.ReadOkFlag, 1);
     EXPECT_EQ(rig.page.Top(CopyStep::Read), StepImage::Pass);
     EXPECT_EQ(rig.page.ProgressBar2().position, rig.page.ProgressBar2().maximum);
@@ -136,7 +146,26 @@ INSTANTIATE_TEST_SUITE_P(
                   {"0xFFFF", 0, 0x7FFF, 0, 0x9FFF},
                   {{0, 0, 0}},
                   {{0, 0, 0}, {0, 0x8000, 0}},
-                  5}),
+                  5},
+        // The 16-bit extended read counts its banks from max_address_Hi: with
+        // a main area of two banks one, of three banks two, the second of
+        // which brings no data.
+        ReadShape{"Word128KWithExt1K",
+                  {"0xFFFF", 1, 0xFFFF, 0, 0x01FF},
+                  {{0, 0, 0}, {0, 0x8000, 0}, {1, 0, 0}, {1, 0x8000, 0}},
+                  {{0, 0, 0x0400}},
+                  9},
+        ReadShape{"Word192KWithExt1K",
+                  {"0xFFFF", 2, 0xFFFF, 0, 0x01FF},
+                  {{0, 0, 0}, {0, 0x8000, 0}, {1, 0, 0}, {1, 0x8000, 0}, {2, 0, 0}, {2, 0x8000, 0}},
+                  {{0, 0, 0x0400}, {1, 0, 0x0400}},
+                  13},
+        // The 8-bit one counts them over ext_address_Hi alone.
+        ReadShape{"Byte192KWithExt1K",
+                  {"0x00FF", 2, 0xFFFF, 0, 0x03FF},
+                  {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}},
+                  {{0, 0, 0x0400}},
+                  7}),
     [](const ::testing::TestParamInfo<ReadShape>& info) { return info.param.name; });
 
 // The read from a start bank above 0 reads only that bank on and keeps the
@@ -153,6 +182,21 @@ TEST(ReadTest, StartBankReadsFromItsBankAndLeavesTheBanksBelow) {
     const std::vector<uint8_t>& chip = rig.sim.Chip().main;
     EXPECT_TRUE(rig.BufferBytes(0x10000, chip.size() - 0x10000) ==
                 std::vector<uint8_t>(chip.begin() + 0x10000, chip.end()));
+}
+
+// The sum a read shows starts where the device's data begins: from a start
+// address in bank 1 to the main area's end, the bytes the read wrote.
+TEST(ReadTest, TheSumStartsAtTheStartAddress) {
+    OperationRig rig;
+    rig.UseDevice({"0x00FF", 1, 0xFFFF, 0, 0, 1, 0x1234});
+    rig.FillChipPattern();
+    rig.FillBufferPattern();
+    ASSERT_TRUE(rig.readBacks.readClick());
+    EXPECT_EQ(rig.Executed(OpRead), (std::vector<SentWords>{{1, 0, 0}}));
+    const std::vector<uint8_t>& chip = rig.sim.Chip().main;
+    ASSERT_EQ(chip.size(), 0x20000u);
+    const uint32_t sum = ByteSum(std::vector<uint8_t>(chip.begin() + 0x11234, chip.end()));
+    EXPECT_EQ(rig.field.texts, std::vector<std::string>{ChecksumDisplay::Format(sum)});
 }
 
 TEST(ReadTest, ReadModeHighByteChoosesTheEngine) {

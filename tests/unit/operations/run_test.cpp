@@ -175,18 +175,31 @@ TEST(RunTest, AFailingStepEndsTheRunWithOneFailureSound) {
     }
 }
 
-TEST(RunTest, AFailedSetUpEndsTheRunAsFailed) {
+// A set-up that fails ends the run before its steps. The run then tries the
+// programmer once more: only one that answers makes it a failed run; without
+// one the hardware message stands alone.
+TEST(RunTest, AFailedSetUpEndsTheRunFailedOnlyWhenTheProgrammerAnswers) {
     struct Case {
         const char* name;
         std::function<void(RunRig&)> arrange;
         std::vector<std::string> messages;
+        std::vector<std::string> lastCalls;  // the wire's end
+        bool failed;
     };
     const Case cases[] = {
-        {"NoProgrammer", [](RunRig& r) { r.sim.ClearSlots(); }, {kHardwareMissingText}},
-        // Refused silently, nothing sent.
-        {"FpgaFileMissing", [](RunRig& r) { r.device.FpgaFileMissing = 1; }, {}},
-        // The programmer answers, but its FPGA did not get the image.
-        {"FpgaPageWrite", [](RunRig& r) { r.sim.InjectFault(SimCallKind::BulkOut, 6); }, {}},
+        {"NoProgrammer",
+         [](RunRig& r) { r.sim.ClearSlots(); },
+         {kHardwareMissingText},
+         {"close", "open FAIL", "open FAIL"},
+         false},
+        // Refused silently, nothing sent; the programmer is there.
+        {"FpgaFileMissing", [](RunRig& r) { r.device.FpgaFileMissing = 1; }, {}, {"open"}, true},
+        // The programmer answered, but its FPGA did not get the image.
+        {"FpgaPageWrite",
+         [](RunRig& r) { r.sim.InjectFault(SimCallKind::BulkOut, 6); },
+         {},
+         {"bulk-out 16384 FAIL", "open"},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -196,10 +209,16 @@ TEST(RunTest, AFailedSetUpEndsTheRunAsFailed) {
         EXPECT_FALSE(rig.run.Run_HintClick());
         EXPECT_TRUE(rig.sim.Executions().empty());
         EXPECT_EQ(rig.messages.Texts(), c.messages);
-        EXPECT_EQ(rig.page.Status(), StatusLook::Failed);
-        EXPECT_EQ(rig.FailSounds(), 1);
+        const std::vector<std::string> wire = rig.sim.TraceLines();
+        ASSERT_GE(wire.size(), c.lastCalls.size());
+        EXPECT_EQ(std::vector<std::string>(
+                      wire.end() - static_cast<std::ptrdiff_t>(c.lastCalls.size()), wire.end()),
+                  c.lastCalls);
+        EXPECT_EQ(rig.page.Status() == StatusLook::Failed, c.failed);
+        EXPECT_EQ(rig.FailSounds(), c.failed ? 1 : 0);
         EXPECT_EQ(rig.PassSounds(), 0);
-        EXPECT_EQ(rig.frame.Run.RunFailed, 1);
+        EXPECT_EQ(rig.frame.Run.RunFailed, c.failed ? 1 : 0);
+        EXPECT_EQ(rig.frame.Run.RunActive, 0);
     }
 }
 

@@ -85,6 +85,9 @@ struct Scenario {
     bool programmerOpen = false;  // the programmer is open before the scenario starts
     // Runs the scenario; true when it passed.
     std::function<bool(World&)> run;
+    // After a failed set-up the scenario tries the programmer once more (the
+    // automatic run): only one that answers makes it a failure on the page.
+    bool triesTheProgrammerAgain = false;
 };
 
 void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
@@ -211,7 +214,7 @@ const Scenario kScenarios[] = {
          return StepPassed(w, CopyStep::Confirm);
      }},
     {"AutomaticRun", ExtAreaDevice(), false, false,
-     [](World& w) { return w.core->AutoRun().Run_HintClick(); }},
+     [](World& w) { return w.core->AutoRun().Run_HintClick(); }, true},
     {"EditAreaOkOnTheProgrammer", OptionTypeOneDevice(), false, false,
      [](World& w) { return w.core->EditSum().v_HintClick(); }},
 };
@@ -282,19 +285,9 @@ TEST_P(FaultSweep, EveryFailedCallEndsTheScenarioAsAReportedFailure) {
             w->sim.InjectFaultAtCall(static_cast<int>(n), fault);
 
             EXPECT_FALSE(s.run(*w));
-            // One failure display: Fail shows, and the failure sounds once,
-            // with no pass sound after it (the main area of a device with an
-            // extended area sounds its pass before the extended area runs).
-            EXPECT_EQ(w->core->Page().Status(), StatusLook::Failed);
-            EXPECT_EQ(w->Sounds("error"), 1);
-            const auto& calls = w->sounds.calls;
-            EXPECT_EQ(
-                std::find(std::find(calls.begin(), calls.end(), "error"), calls.end(), "beep"),
-                calls.end());
-            EXPECT_FALSE(w->core->Buffer().Locked());
-
             // Nothing goes to the programmer after the first failed call, and
-            // that is the faulted one (after a close, the open that follows it).
+            // that is the faulted one (after a close, the open that follows
+            // it); a scenario that tries the programmer again opens it once more.
             const std::vector<SimCall>& trace = w->sim.Trace();
             std::size_t failed = trace.size();
             for (std::size_t i = 0; i < trace.size(); ++i) {
@@ -304,11 +297,33 @@ TEST_P(FaultSweep, EveryFailedCallEndsTheScenarioAsAReportedFailure) {
                 }
             }
             ASSERT_LT(failed, trace.size()) << "no call failed";
-            EXPECT_EQ(failed + 1, trace.size()) << "calls were made after the failed one";
+            std::size_t end = trace.size();
+            if (s.triesTheProgrammerAgain && end > failed + 1 &&
+                trace.back().kind == SimCallKind::Open)
+                --end;
+            EXPECT_EQ(failed + 1, end) << "calls were made after the failed one";
             if (target.kind == SimCallKind::Close)
                 EXPECT_EQ(failed, n);
             else
                 EXPECT_EQ(failed, n - 1);
+
+            // One failure display: Fail shows, and the failure sounds once,
+            // with no pass sound after it (the main area of a device with an
+            // extended area sounds its pass before the extended area runs).
+            // A programmer that could not be opened at all, then or at the
+            // second try, leaves only the hardware message.
+            const bool noProgrammer =
+                trace[failed].kind == SimCallKind::Open && end < trace.size() && !trace.back().ok;
+            EXPECT_EQ(w->core->Page().Status() == StatusLook::Failed, !noProgrammer);
+            EXPECT_EQ(w->Sounds("error"), noProgrammer ? 0 : 1);
+            if (noProgrammer) {
+                EXPECT_EQ(w->messages.Texts(), std::vector<std::string>{kHardwareMissingText});
+            }
+            const auto& calls = w->sounds.calls;
+            EXPECT_EQ(
+                std::find(std::find(calls.begin(), calls.end(), "error"), calls.end(), "beep"),
+                calls.end());
+            EXPECT_FALSE(w->core->Buffer().Locked());
         }
     }
 }
