@@ -11,6 +11,10 @@
 
 namespace burnmark {
 
+LastDevice DefaultDevice(const std::string& appDir) {
+    return {kDefaultManufacturer, kDefaultTypeNum, appDir + kDefaultDeviceFile};
+}
+
 EntrySettings ApplyEntryRules(const std::string& appDir) {
     Profile history(appDir + kHistoryFileName);
     EntrySettings entry;
@@ -19,10 +23,11 @@ EntrySettings ApplyEntryRules(const std::string& appDir) {
     const std::string icFile = history.ReadString("SelectDlg", "IcFileName", "0");
     if (!StoredFileExists(icFile)) {
         // In one write: never a maker without its device file.
+        const LastDevice device = DefaultDevice(appDir);
         const bool written =
-            history.WriteStrings("SelectDlg", {{"Manufacturer", kDefaultManufacturer},
-                                               {"TypeNum", kDefaultTypeNum},
-                                               {"IcFileName", appDir + kDefaultDeviceFile}});
+            history.WriteStrings("SelectDlg", {{"Manufacturer", device.Manufacturer},
+                                               {"TypeNum", device.TypeNum},
+                                               {"IcFileName", device.IcFileName}});
         // A file that cannot be read was reported already and is never written.
         if (!written && entry.SettingsProblem.empty())
             entry.SettingsProblem =

@@ -23,6 +23,14 @@ inline constexpr const char* kDefaultManufacturer = "ATMEL";
 inline constexpr const char* kDefaultTypeNum = "AT89C51";
 inline constexpr const char* kDefaultDeviceFile = "INI\\ATMEL\\AT89C51.INI";
 
+// The device a start comes up on when no last device can be restored.
+struct LastDevice {
+    std::string Manufacturer;
+    std::string TypeNum;
+    std::string IcFileName;  // as stored: AppDir + the definition's path
+};
+LastDevice DefaultDevice(const std::string& appDir);
+
 struct EntrySettings {
     // [System] "Type": non-zero shows the splash while the windows are made.
     int32_t Type = 0;
