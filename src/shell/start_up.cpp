@@ -48,6 +48,23 @@ int RunGuarded(const std::function<void(const char* what)>& show,
     return EXIT_FAILURE;
 }
 
+std::string NoDisplayText(const char* display, const char* waylandDisplay, const char* platform) {
+    const auto set = [](const char* value) { return value && *value; };
+    std::string what;
+    if (set(platform))
+        what = "the window platform \"" + std::string(platform) +
+               "\" (QT_QPA_PLATFORM) cannot be started";
+    else if (set(display))
+        what = "the display \"" + std::string(display) + "\" (DISPLAY) cannot be opened";
+    else if (set(waylandDisplay))
+        what = "the display \"" + std::string(waylandDisplay) +
+               "\" (WAYLAND_DISPLAY) cannot be opened";
+    else
+        what = "no display to show the window on (DISPLAY is not set)";
+    return std::string("burnmark: ") + what +
+           "; run it under xvfb-run, or with QT_QPA_PLATFORM=offscreen to run without a window";
+}
+
 std::string ChooseAppDir(const char* overrideDir, const std::string& programDir) {
     std::string dir = (overrideDir && *overrideDir) ? std::string(overrideDir) : programDir;
     if (!dir.empty() && dir.back() != '/') dir += '/';

@@ -51,6 +51,12 @@ EntrySettings ApplyEntryRules(const std::string& appDir);
 // and the program then ends with a failure status.
 int RunGuarded(const std::function<void(const char* what)>& show, const std::function<int()>& body);
 
+// The one line said when the window toolkit cannot start its platform (no
+// display, a display that cannot be opened, a platform that cannot be had),
+// from the environment's DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM (null
+// or empty: not set); the program then ends with status 1.
+std::string NoDisplayText(const char* display, const char* waylandDisplay, const char* platform);
+
 // The application directory: BURNMARK_APP_DIR when set (tests, relocated
 // installs), else the program's own directory; always ends in '/' unless empty.
 std::string ChooseAppDir(const char* overrideDir, const std::string& programDir);

@@ -150,6 +150,30 @@ TEST(RunGuarded, AnEscapedExceptionIsShownAndEndsWithAFailure) {
     }
 }
 
+TEST(NoDisplayText, NamesWhatIsMissingAndTheWaysToStart) {
+    struct Case {
+        const char* display;
+        const char* wayland;
+        const char* platform;
+        const char* what;
+    } cases[] = {
+        {nullptr, nullptr, nullptr, "no display to show the window on (DISPLAY is not set)"},
+        {"", "", "", "no display to show the window on (DISPLAY is not set)"},
+        {":4711", nullptr, nullptr, "the display \":4711\" (DISPLAY) cannot be opened"},
+        {nullptr, "wayland-9", nullptr,
+         "the display \"wayland-9\" (WAYLAND_DISPLAY) cannot be opened"},
+        // The platform asked for is what failed, whatever display there is.
+        {":0", nullptr, "vnc", "the window platform \"vnc\" (QT_QPA_PLATFORM) cannot be started"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = NoDisplayText(c.display, c.wayland, c.platform);
+        EXPECT_EQ(text, std::string("burnmark: ") + c.what +
+                            "; run it under xvfb-run, or with QT_QPA_PLATFORM=offscreen to run "
+                            "without a window");
+        EXPECT_EQ(text.find('\n'), std::string::npos);
+    }
+}
+
 TEST(ChooseAppDir, OverrideWinsAndTheDirectoryEndsInASeparator) {
     EXPECT_EQ(ChooseAppDir(nullptr, "/opt/bm/"), "/opt/bm/");
     EXPECT_EQ(ChooseAppDir("", "/opt/bm/"), "/opt/bm/");
