@@ -14,6 +14,7 @@
 #include "shell/ui/app_composition.h"
 #include "shell/ui/logo_form.h"
 #include "shell/ui/main_form.h"
+#include "shell/ui/platform_start.h"
 #include "shell/ui/qt_ports.h"
 #include "shell/ui/usb_wait_wiring.h"
 
@@ -34,8 +35,10 @@ void ShowException(const char* what) {
 int main(int argc, char** argv) {
     // Named before the toolkit starts, which otherwise warns about it at every start.
     burnmark::PrepareRuntimeFolder();
-    // The application object first, so that a failure anywhere can be shown.
-    QApplication app(argc, argv);
+    // The application object first, so that a failure anywhere can be shown;
+    // without a display the program says so and ends with status 1.
+    const std::unique_ptr<QApplication> application = burnmark::StartApplication(argc, argv);
+    QApplication& app = *application;
     return burnmark::RunGuarded(ShowException, [&app] {
         using namespace burnmark;
         // BURNMARK_APP_DIR, the program's own folder, or the user's (shell/app_folder.h).

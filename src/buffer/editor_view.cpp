@@ -16,6 +16,11 @@ constexpr const char* kHexDigits = "0123456789ABCDEF";
 
 bool Printable(char32_t key) { return key >= 0x20 && key <= 0x7E; }
 
+// A byte the character grid shows as itself: printable ASCII and the Latin-1
+// characters from 0xA0; the control codes (C0, DEL and C1) have nothing to
+// show and are ".".
+bool ShownAsCharacter(uint8_t byte) { return Printable(byte) || byte >= 0xA0; }
+
 // A character a character cell takes: any with a Latin-1 code, 0x80 and
 // above included, but the control codes below 0x20 and DEL (the Delete key's).
 bool Latin1Character(char32_t key) { return Printable(key) || (key >= 0x80 && key <= 0xFF); }
@@ -227,7 +232,7 @@ std::string EditorView::CellText(EditorPage page, const GridCell& cell) const {
         }
         case EditorGrid::Chars: {
             const uint8_t byte = ByteAt(at.address);
-            return std::string(1, Printable(byte) ? static_cast<char>(byte) : '.');
+            return std::string(1, ShownAsCharacter(byte) ? static_cast<char>(byte) : '.');
         }
     }
     return {};
@@ -273,6 +278,22 @@ bool EditorView::SetCursor(EditorPage page, const GridCell& cell) {
     CursorRef(page) = cell;
     Changed();
     return true;
+}
+
+void EditorView::CursorToRowEnd(EditorPage page, bool toLastRow) {
+    if (!IsDataPage(page)) return;
+    if (toLastRow) ScrollTo(INT64_MAX);
+    GridCell cell = Cursor(page);
+    if (toLastRow) {
+        // The last row of the view that holds a byte: a buffer shorter than
+        // the view ends above its bottom row.
+        cell.row = kRows - 1;
+        while (cell.row > 0 && RowAddressText(page, cell.row).empty()) --cell.row;
+    }
+    // The last column that shows data: a partial row ends before column 15.
+    for (cell.column = ColumnCount(page, cell.grid) - 1; cell.column > 0; --cell.column)
+        if (CellPresent(page, cell)) break;
+    SetCursor(page, cell);
 }
 
 void EditorView::MoveCursor(EditorPage page, int rows, int columns) {

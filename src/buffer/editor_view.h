@@ -105,8 +105,8 @@ public:
     // Present, not read-only, no memory block shown.
     bool CellWritable(EditorPage page, const GridCell& cell) const;
     // The cell's text, formatted from the buffer now: "%02X" (8-bit hex),
-    // high then low byte as "%02X%02X" (16-bit hex), the byte's character
-    // (control bytes and bytes of 0x80 and above as "."), one digit of the
+    // high then low byte as "%02X%02X" (16-bit hex), the byte's Latin-1
+    // character as one byte (the control codes as "."), one digit of the
     // row's address ("%07X"; word addresses on the 16-bit page). Empty past
     // the end. The cell under a digit entry shows the digits typed so far
     // over the old value.
@@ -132,6 +132,11 @@ public:
     // The arrow keys: across the end of a row to the next or previous row,
     // past the top or bottom row by scrolling one row; never onto a blank cell.
     void MoveCursor(EditorPage page, int rows, int columns);
+    // End: the cursor to the last cell of its row that shows data. With
+    // toLastRow (Ctrl+End) the view first scrolls to the end of the buffer
+    // and the cursor goes to the last cell of the buffer, on a partial last
+    // row too.
+    void CursorToRowEnd(EditorPage page, bool toLastRow);
     // Takes the cursor to the other data grid of its page, on the same byte.
     void SwitchGrid(EditorPage page, EditorGrid grid);
 

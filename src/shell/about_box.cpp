@@ -3,13 +3,7 @@
 #include <array>
 #include <exception>
 
-#ifndef BURNMARK_VERSION
-#define BURNMARK_VERSION "0.0"
-#endif
-
 namespace burnmark {
-
-std::string SoftwareVersion() { return BURNMARK_VERSION; }
 
 std::string FirmwareTextOf(std::span<const uint8_t, kSerialLength> reply) {
     std::string text;

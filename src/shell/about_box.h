@@ -22,8 +22,8 @@ inline constexpr const char* kSoftwareVersionLabel = "Software Version  :";
 inline constexpr const char* kFirmwareVersionLabel = "Firmware Version :";
 inline constexpr const char* kFirmwareNotAvailable = "Not Available";
 
-// The program's own version, from the build.
-std::string SoftwareVersion();
+// The software version the box shows beside "Software Version  :" (Label9).
+inline constexpr const char* kSoftwareVersion = "10.2";
 
 // Bytes 6 to 9 of the programmer's identity reply as text, printable
 // characters only; "Not Available" when none is printable.

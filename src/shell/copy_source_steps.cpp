@@ -21,12 +21,32 @@ std::optional<EditorPage> EditPageForWidth(std::string_view dataWidth) {
 
 namespace {
 
-// The load dialog's Load button pressed on a file named without the dialog.
-// The name it would put in LoadPathEdit is kept for after the load: a file
-// that did not land must not be named as what the buffer holds.
+// The load dialog as the Load step hands it to the load: the name the load
+// would put in LoadPathEdit is held until the file has landed, so that the
+// field keeps naming what the buffer holds when the load fails.
+class HeldNameDialog : public LoadDialogPort {
+public:
+    explicit HeldNameDialog(LoadDialogPort& dialog) : dialog_(dialog) {}
+    std::optional<LoadSettings> RunLoadDialog(LoadDialogLogic& logic) override {
+        return dialog_.RunLoadDialog(logic);
+    }
+    void SetLoadPathEdit(const std::string& name) override { name_ = name; }
+    // The file is in the buffer: the field names it.
+    void NameLoadedFile() {
+        if (name_) dialog_.SetLoadPathEdit(*name_);
+    }
+
+private:
+    LoadDialogPort& dialog_;
+    std::optional<std::string> name_;
+};
+
+// The load dialog's Load button pressed on a file named without the dialog;
+// the name goes to the main window's LoadPathEdit.
 class NamedFileLoad : public LoadDialogPort {
 public:
-    explicit NamedFileLoad(std::string path) : path_(std::move(path)) {}
+    NamedFileLoad(std::string path, std::function<void(const std::string&)> show)
+        : path_(std::move(path)), show_(std::move(show)) {}
     std::optional<LoadSettings> RunLoadDialog(LoadDialogLogic& logic) override {
         LoadDialogFields fields;
         fields.name = path_;
@@ -35,12 +55,13 @@ public:
         fields.sourceEnd = range.end;
         return logic.Accept(fields);
     }
-    void SetLoadPathEdit(const std::string& name) override { shownName_ = name; }
-    const std::string& ShownName() const { return shownName_; }
+    void SetLoadPathEdit(const std::string& name) override {
+        if (show_) show_(name);
+    }
 
 private:
     std::string path_;
-    std::string shownName_;
+    std::function<void(const std::string&)> show_;
 };
 
 class NamedFuseFile : public FuseFileChooser {
@@ -70,35 +91,42 @@ bool CopySourceSteps::LoadNamedFile(const std::string& path) {
         NamedFuseFile chooser(path);
         return LoadFuseMapFile(chooser);
     }
-    NamedFileLoad dialog(path);
+    NamedFileLoad dialog(path, ShowLoadPath);
     const LoadEnd end = LoadBufferFile(dialog);
     // The exchange that failed after the load has the file in the buffer.
-    const bool landed = end == LoadEnd::Loaded || end == LoadEnd::ExchangeFailed;
-    if (landed && ShowLoadPath) ShowLoadPath(dialog.ShownName());
-    return landed;
+    return end == LoadEnd::Loaded || end == LoadEnd::ExchangeFailed;
 }
 
 LoadEnd CopySourceSteps::LoadBufferFile(LoadDialogPort& dialog) {
     const uint32_t shownBefore = p_.checksum.LastChecksum();
-    const LoadEnd end = p_.loader.LoadFileClick(dialog);
+    HeldNameDialog held(dialog);
+    const LoadEnd end = p_.loader.LoadFileClick(held);
     switch (end) {
         case LoadEnd::NoDevice:
             // The load needs a device first: the Type step, which runs the
             // load again once one is chosen, but only once per click.
             if (!continuingLoad_ && p_.loader.LoadPending == 1) TypeStepClick();
             return end;
+        // A load that was refused or failed has said why and ends as a Cancel
+        // does: the buffer holds what it held, and the page must not offer
+        // its sum as the sum of the file just chosen.
         case LoadEnd::Ignored:
         case LoadEnd::Cancelled:
+        case LoadEnd::ReadFailed:
+        case LoadEnd::LoadFailed:
             return end;
         // The option-type-1 exchange stopped at a failing programmer step and
         // said so (a missing programmer among them): the rest would only talk
-        // to it again and tell the operator a second time.
+        // to it again and tell the operator a second time. The file is in
+        // the buffer all the same.
         case LoadEnd::ExchangeFailed:
+            held.NameLoadedFile();
             return end;
-        default:
-            break;  // the dialog closed with its Load button
+        case LoadEnd::Loaded:
+            break;
     }
-    AfterBufferLoad(shownBefore, end == LoadEnd::Loaded);
+    held.NameLoadedFile();
+    AfterBufferLoad(shownBefore);
     return end;
 }
 
@@ -188,12 +216,10 @@ void CopySourceSteps::ReofferSteps(bool previousTypeChanged) {
     p_.page.SetMultiHint(true);
 }
 
-void CopySourceSteps::AfterBufferLoad(uint32_t shownBefore, bool landed) {
+void CopySourceSteps::AfterBufferLoad(uint32_t shownBefore) {
     BusyScope busy(p_.state.Busy);
     if (p_.device.FuseTypeDigit == 1) {
-        // The programmer's checksum is of what it received: a load that did
-        // not land sent it nothing, and the field keeps its value.
-        if (landed && !ProgrammerChecksumAfterLoad()) return;
+        if (!ProgrammerChecksumAfterLoad()) return;
     } else {
         // The load sums the range it read without showing it in the field:
         // the colour tells whether the device's sum differs from the one the

@@ -159,10 +159,10 @@ public:
     bool ProgrammerChecksumAfterLoad();
 
 private:
-    // The rest of the Load step after the buffer's load flow: the sum of the
-    // device range in SumEdit (for option type 1 the programmer's checksum,
-    // once the load landed), the steps enabled and refreshed.
-    void AfterBufferLoad(uint32_t shownBefore, bool landed);
+    // The rest of the Load step after a load that landed: the sum of the
+    // device range in SumEdit (for option type 1 the programmer's checksum),
+    // the steps enabled and refreshed.
+    void AfterBufferLoad(uint32_t shownBefore);
     // Says so when the device's fuse-map editor could not be made.
     bool FuseEditorMade();
     // Says so when the device's fuse map could not be built.

@@ -61,14 +61,20 @@ ProgramCore::ProgramCore(AppState& state, CorePorts ports, const MainSettings& s
 }
 
 DeviceFacts ProgramCore::RestoreDevice(const std::string& icFileName) {
+    const Profile history(state_.HistoryIniPath());
+    return RestoreDevice(LastDevice{history.ReadString("SelectDlg", "Manufacturer", "None"),
+                                    history.ReadString("SelectDlg", "TypeNum", "None"),
+                                    icFileName});
+}
+
+DeviceFacts ProgramCore::RestoreDevice(const LastDevice& last) {
     options_.OptionValuesSaved = 0;
     // The selection dialog keeps the chosen maker and type in the record; at
     // start-up they are the last ones chosen.
-    const Profile history(state_.HistoryIniPath());
-    device_.Manufacturer = history.ReadString("SelectDlg", "Manufacturer", "None");
-    device_.TypeNum = history.ReadString("SelectDlg", "TypeNum", "None");
-    device_.IcFileName = icFileName;
-    device_.IniPathInUse = icFileName;
+    device_.Manufacturer = last.Manufacturer;
+    device_.TypeNum = last.TypeNum;
+    device_.IcFileName = last.IcFileName;
+    device_.IniPathInUse = last.IcFileName;
     device_.SkipIniPathCopy = 1;
     LoadDeviceIni(LoadContext());
     device_.SkipIniPathCopy = 0;
@@ -88,7 +94,7 @@ void ProgramCore::InitFuseMapForDevice() { steps_.InitFuseMapForDevice(); }
 
 void ProgramCore::FillSessionSeams(SessionSeams& session) {
     if (!session.LoadDeviceIni)
-        session.LoadDeviceIni = [this](const std::string& path) { return RestoreDevice(path); };
+        session.LoadDeviceIni = [this](const LastDevice& last) { return RestoreDevice(last); };
     if (!session.ApplyDeviceBufferSize)
         session.ApplyDeviceBufferSize = [this] { SizeBufferForRestore(); };
     if (!session.UpdateCopyButtons)

@@ -122,6 +122,8 @@ public:
     // definition, the last device's maker, type and path go into the record,
     // the definition loads keeping that path, the verify-list choice follows
     // the device and a new run may start.
+    DeviceFacts RestoreDevice(const LastDevice& device);
+    // The same with the maker and type [SelectDlg] holds.
     DeviceFacts RestoreDevice(const std::string& icFileName);
     // The restore's buffer sizing for the device RestoreDevice loaded, the
     // size of earlier loads cleared.

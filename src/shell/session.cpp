@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "platform/paths.h"
 #include "platform/profile.h"
 #include "shell/settings_write.h"
 #include "shell/start_up.h"
@@ -22,17 +23,22 @@ TickFlags OnlyOffered(const TickFlags& wanted, const TickFlags& offered, const T
 void RestoreLastSession(AppState& state, SessionView& view, const SessionSeams& seams,
                         Messages& messages) {
     const Profile history(state.HistoryIniPath());
-    const std::string maker = history.ReadString("SelectDlg", "Manufacturer", "None");
-    const std::string type = history.ReadString("SelectDlg", "TypeNum", "None");
-    const std::string icFile = history.ReadString("SelectDlg", "IcFileName", "None");
+    LastDevice last{history.ReadString("SelectDlg", "Manufacturer", "None"),
+                    history.ReadString("SelectDlg", "TypeNum", "None"),
+                    history.ReadString("SelectDlg", "IcFileName", "None")};
+    // The entry replaces a last device whose file is gone by the default one;
+    // where it could not write that (settings that cannot be read or written,
+    // which it has told), the start comes up on the default device all the
+    // same instead of on no device.
+    if (!StoredFileExists(last.IcFileName)) last = DefaultDevice(state.AppDir);
     const std::string processMode = history.ReadString("SelectDlg", "ProcessMode", "0");
-    state.DeviceIniPath = icFile;
+    state.DeviceIniPath = last.IcFileName;
     state.PathBuffer.clear();
 
-    view.ShowSelectedType(maker, type);
+    view.ShowSelectedType(last.Manufacturer, last.TypeNum);
 
     DeviceFacts device;
-    if (seams.LoadDeviceIni) device = seams.LoadDeviceIni(icFile);
+    if (seams.LoadDeviceIni) device = seams.LoadDeviceIni(last);
 
     const TickFlags restored = ParseProcessMode(processMode, view.Ticks());
     view.SetTicks(restored);

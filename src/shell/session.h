@@ -9,6 +9,7 @@
 #include "shell/app_state.h"
 #include "shell/process_mode.h"
 #include "shell/shell_only.h"
+#include "shell/start_up.h"
 
 namespace burnmark {
 
@@ -22,12 +23,12 @@ struct DeviceFacts {
 // The work of other subsystems that the restore runs in its order. An empty
 // function is skipped.
 struct SessionSeams {
-    // The option values start from the definition again; the path goes into
-    // the device record (IcFileName and IniPathInUse) and the definition is
-    // loaded keeping that path (selector 0, two zero words); the verify-list
-    // choice follows the device and a new run may start. Reports its own
-    // failures.
-    std::function<DeviceFacts(const std::string& icFileName)> LoadDeviceIni;
+    // The option values start from the definition again; the maker and type
+    // go into the device record, the path too (IcFileName and IniPathInUse),
+    // and the definition is loaded keeping that path (selector 0, two zero
+    // words); the verify-list choice follows the device and a new run may
+    // start. Reports its own failures.
+    std::function<DeviceFacts(const LastDevice& device)> LoadDeviceIni;
     // Sizes the data buffer for the device, the size of earlier loads cleared.
     std::function<void()> ApplyDeviceBufferSize;
     // Creates the fuse-map editor window (over the main window) and has it
@@ -51,7 +52,8 @@ public:
 };
 
 // Restores the last device and the ticked operations from AppDir +
-// "History_1.ini" [SelectDlg], then loads the device, sizes the buffer,
+// "History_1.ini" [SelectDlg] (the default device when the stored one names
+// no file, as when the settings cannot be read), then loads the device, sizes the buffer,
 // creates the fuse-map editor when the device has a fuse map and refreshes
 // the steps. The step refresh ticks every offered box; the restored ticks (the
 // form's own when none are stored) are applied again afterwards, to the

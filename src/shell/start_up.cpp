@@ -11,6 +11,10 @@
 
 namespace burnmark {
 
+LastDevice DefaultDevice(const std::string& appDir) {
+    return {kDefaultManufacturer, kDefaultTypeNum, appDir + kDefaultDeviceFile};
+}
+
 EntrySettings ApplyEntryRules(const std::string& appDir) {
     Profile history(appDir + kHistoryFileName);
     EntrySettings entry;
@@ -19,10 +23,11 @@ EntrySettings ApplyEntryRules(const std::string& appDir) {
     const std::string icFile = history.ReadString("SelectDlg", "IcFileName", "0");
     if (!StoredFileExists(icFile)) {
         // In one write: never a maker without its device file.
+        const LastDevice device = DefaultDevice(appDir);
         const bool written =
-            history.WriteStrings("SelectDlg", {{"Manufacturer", kDefaultManufacturer},
-                                               {"TypeNum", kDefaultTypeNum},
-                                               {"IcFileName", appDir + kDefaultDeviceFile}});
+            history.WriteStrings("SelectDlg", {{"Manufacturer", device.Manufacturer},
+                                               {"TypeNum", device.TypeNum},
+                                               {"IcFileName", device.IcFileName}});
         // A file that cannot be read was reported already and is never written.
         if (!written && entry.SettingsProblem.empty())
             entry.SettingsProblem =
@@ -41,6 +46,23 @@ int RunGuarded(const std::function<void(const char* what)>& show,
         if (show) show("Unknown error");
     }
     return EXIT_FAILURE;
+}
+
+std::string NoDisplayText(const char* display, const char* waylandDisplay, const char* platform) {
+    const auto set = [](const char* value) { return value && *value; };
+    std::string what;
+    if (set(platform))
+        what = "the window platform \"" + std::string(platform) +
+               "\" (QT_QPA_PLATFORM) cannot be started";
+    else if (set(display))
+        what = "the display \"" + std::string(display) + "\" (DISPLAY) cannot be opened";
+    else if (set(waylandDisplay))
+        what = "the display \"" + std::string(waylandDisplay) +
+               "\" (WAYLAND_DISPLAY) cannot be opened";
+    else
+        what = "no display to show the window on (DISPLAY is not set)";
+    return std::string("burnmark: ") + what +
+           "; run it under xvfb-run, or with QT_QPA_PLATFORM=offscreen to run without a window";
 }
 
 std::string ChooseAppDir(const char* overrideDir, const std::string& programDir) {

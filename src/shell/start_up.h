@@ -23,6 +23,14 @@ inline constexpr const char* kDefaultManufacturer = "ATMEL";
 inline constexpr const char* kDefaultTypeNum = "AT89C51";
 inline constexpr const char* kDefaultDeviceFile = "INI\\ATMEL\\AT89C51.INI";
 
+// The device a start comes up on when no last device can be restored.
+struct LastDevice {
+    std::string Manufacturer;
+    std::string TypeNum;
+    std::string IcFileName;  // as stored: AppDir + the definition's path
+};
+LastDevice DefaultDevice(const std::string& appDir);
+
 struct EntrySettings {
     // [System] "Type": non-zero shows the splash while the windows are made.
     int32_t Type = 0;
@@ -42,6 +50,12 @@ EntrySettings ApplyEntryRules(const std::string& appDir);
 // escapes it is shown (`show` gets its text, "Unknown error" for one without)
 // and the program then ends with a failure status.
 int RunGuarded(const std::function<void(const char* what)>& show, const std::function<int()>& body);
+
+// The one line said when the window toolkit cannot start its platform (no
+// display, a display that cannot be opened, a platform that cannot be had),
+// from the environment's DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM (null
+// or empty: not set); the program then ends with status 1.
+std::string NoDisplayText(const char* display, const char* waylandDisplay, const char* platform);
 
 // The application directory: BURNMARK_APP_DIR when set (tests, relocated
 // installs), else the program's own directory; always ends in '/' unless empty.

@@ -63,4 +63,15 @@ start
 grep -q '; edited' "$user/Select.ini" || fail "the user's catalogue was overwritten"
 cmp -s "$user/FPGA/MCU51.BIN" "$prefix/share/burnmark/sample/FPGA/MCU51.BIN" ||
     fail "a lost file was not laid again"
+# Without a display the toolkit would abort (status 134) with several lines of
+# its own: the program says in one line what is missing and ends with status 1.
+for display in unset "" ":4711"; do
+    status=0
+    if [[ $display == unset ]]; then set -- -u DISPLAY; else set -- DISPLAY="$display"; fi
+    env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_RUNTIME_DIR -u BURNMARK_APP_DIR "$@" \
+        HOME="$work/home" timeout 60 "$prefix/bin/burnmark" >"$work/out" 2>&1 || status=$?
+    [[ $status -eq 1 ]] || fail "started with DISPLAY $display it ended with status $status, not 1"
+    [[ $(wc -l <"$work/out") -eq 1 ]] && grep -q 'xvfb-run' "$work/out" ||
+        fail "started with DISPLAY $display it did not say in one line what is missing"
+done
 echo "installed and started: ok"

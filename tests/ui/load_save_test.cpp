@@ -5,10 +5,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QPushButton>
 #include <QTimer>
 #include <algorithm>
 #include <cctype>
@@ -278,6 +280,46 @@ TEST_F(LoadSaveTest, CancelInTheLoadDialogChangesNothing) {
     EXPECT_EQ(SumText(), sumBefore);
     EXPECT_EQ(Core().Buffer().ReturnDataMode(), modeBefore);
     EXPECT_TRUE(messages_.shown.empty());
+}
+
+// Through the program's own load dialog, which remembers the format it
+// detected: a file of another format loaded next fails, and the Copy page
+// keeps naming and summing what the buffer holds.
+TEST_F(LoadSaveTest, AFileOfAnotherFormatAfterAGoodLoadLeavesTheNameAndTheSum) {
+    TMainForm& form = Start();
+    Core().SetLoadDialog(nullptr);
+    const std::string good =
+        dir_.Write("good.hex", IntelRecord(0x10, 0, Pattern(16, 5)) + IntelRecord(0, 1, {}));
+    const std::string other = dir_.Write("other.bin", std::string(64, '\x5A'));
+    // The name typed into the dialog and its Load button pressed.
+    auto load = [&](const std::string& path) {
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            dialog->findChild<QComboBox*>(QStringLiteral("NameEdit"))
+                ->setEditText(QString::fromStdString(path));
+            dialog->findChild<QPushButton*>(QStringLiteral("BitBtn2"))->click();
+        });
+        ClickLoad();
+        ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
+    };
+    auto* name = Child<QLineEdit>("LoadPathEdit");
+
+    load(good);
+    ASSERT_EQ(name->text().toStdString(), good);
+    ASSERT_EQ(History().ReadInteger("LoadDlg", "Format", -1), 4);  // Intel, remembered
+    const QString sum = SumText();
+    const std::vector<uint8_t> held = BufferBytes(0, 0x40);
+    ASSERT_EQ(messages_.Texts(), (std::vector<std::string>{"This is Intel Hex format !",
+                                                           "SUM : " + sum.toStdString()}));
+
+    messages_.Clear();
+    load(other);
+    EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"File is not Intel Hex format !"});
+    EXPECT_EQ(name->text().toStdString(), good);
+    EXPECT_EQ(SumText(), sum);
+    EXPECT_EQ(BufferBytes(0, 0x40), held);
+    EXPECT_FALSE(form.Busy());
 }
 
 TEST_F(LoadSaveTest, TheLoadDialogsDefaultsLoadTheWholeFileAndFillTheRest) {

@@ -217,6 +217,37 @@ TEST_F(MainEditTest, KeysAndClicksEditThroughTheGrids) {
     EXPECT_EQ(editor.View().TopRow(), editor.View().MaxTopRow());
 }
 
+TEST_F(MainEditTest, ALatin1CharacterShowsAsTypedAndEndStopsOnTheLastByte) {
+    EditorGridWidget* chars = Grid("ASCIICode8bitSG");
+    Press(chars, chars->CellRect(0, 0).center());
+    Type(chars, QStringLiteral("\u00e9"));
+    EXPECT_EQ(Read(0, 1), Bytes{0xE9});
+    EXPECT_EQ(editor.View().CellText(EditorPage::Bits8, GridCell{EditorGrid::Chars, 0, 0}), "\xE9");
+    // The grid draws the character, not the "." of a byte without one.
+    const QImage accented = chars->grab(chars->CellRect(0, 0)).toImage();
+    Press(chars, chars->CellRect(0, 0).center());
+    Type(chars, ".");
+    Press(chars, chars->CellRect(0, 1).center());
+    EXPECT_EQ(Read(0, 1), Bytes{'.'});
+    EXPECT_NE(chars->grab(chars->CellRect(0, 0)).toImage(), accented);
+
+    // A last row of 5 bytes: End and Ctrl+End land on its last byte.
+    ASSERT_TRUE(buffer.SetBufferSize(0x1005));
+    ASSERT_EQ(buffer.GetBufferSize() % 16, 5u);
+    EditorGridWidget* hex = Grid("HexCodeSG8bit");
+    Press(hex, hex->CellRect(2, 3).center());
+    Key(hex, Qt::Key_End);
+    EXPECT_EQ(editor.View().Cursor(EditorPage::Bits8), (GridCell{EditorGrid::Hex, 2, 15}));
+    Key(hex, Qt::Key_End, {}, Qt::ControlModifier);
+    EXPECT_EQ(editor.View().TopRow(), editor.View().MaxTopRow());
+    EXPECT_EQ(editor.View().Cursor(EditorPage::Bits8), (GridCell{EditorGrid::Hex, 15, 4}));
+    Key(hex, Qt::Key_Home);
+    Key(hex, Qt::Key_End);
+    EXPECT_EQ(editor.View().Cursor(EditorPage::Bits8), (GridCell{EditorGrid::Hex, 15, 4}));
+    Type(hex, "5a");
+    EXPECT_EQ(Read(buffer.GetBufferSize() - 1, 1), Bytes{0x5A});
+}
+
 TEST_F(MainEditTest, ScrollBarsFollowTheViewAndMoveIt) {
     ASSERT_TRUE(buffer.SetBufferSize(64u << 20));
     auto* bar8 = Child<QScrollBar>("Edit8BitScrollBar");

@@ -202,7 +202,7 @@ TEST_F(MainFormTest, FirstStartWritesTheDefaultDeviceAndShowsIt) {
 TEST_F(MainFormTest, TheRestoreRunsOnTheFirstShowOnly) {
     int loads = 0;
     MainFormSeams seams;
-    seams.session.LoadDeviceIni = [&](const std::string&) {
+    seams.session.LoadDeviceIni = [&](const LastDevice&) {
         ++loads;
         return DeviceFacts{};
     };

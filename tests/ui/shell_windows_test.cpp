@@ -197,8 +197,7 @@ TEST(AboutBoxWindow, ShowsTheVersionsAndOpensTheCreditsOnTheRule) {
         return !box.findChild<QLabel*>(QString::fromLatin1(name))->isHidden();
     };
     EXPECT_EQ(text("SoftwareVersion"), "Software Version  :");
-    EXPECT_EQ(text("Label9"), SoftwareVersion());
-    EXPECT_FALSE(SoftwareVersion().empty());
+    EXPECT_EQ(text("Label9"), "10.2");
     EXPECT_EQ(text("FirmwareVersion"), "Firmware Version :");
     EXPECT_EQ(text("H_sn"), "1.07");
     for (const char* hidden :

@@ -66,10 +66,11 @@ EditorGridWidget::EditorGridWidget(EditorView& view, EditorPage page, EditorGrid
         const auto index = static_cast<std::size_t>(value);
         const char pair[] = {kHex[value >> 4], kHex[value & 0x0F], '\0'};
         hexBytes_[index] = Prepared(QString::fromLatin1(pair), font_);
-        // What the character grid shows: printable ASCII, else ".".
-        const bool printable = value >= 0x20 && value <= 0x7E;
+        // What the character grid shows: the byte's Latin-1 character, the
+        // control codes as ".".
+        const bool shown = (value >= 0x20 && value <= 0x7E) || value >= 0xA0;
         chars_[index] =
-            Prepared(QString(QLatin1Char(printable ? static_cast<char>(value) : '.')), font_);
+            Prepared(QString(QLatin1Char(shown ? static_cast<char>(value) : '.')), font_);
     }
     for (int digit = 0; digit < 16; ++digit)
         digits_[static_cast<std::size_t>(digit)] =
@@ -288,10 +289,7 @@ void EditorGridWidget::keyPressEvent(QKeyEvent* event) {
             view_.SetCursor(page_, GridCell{cursor.grid, control ? 0 : cursor.row, 0});
             return;
         case Qt::Key_End:
-            if (control) view_.ScrollTo(INT64_MAX);
-            view_.SetCursor(
-                page_,
-                GridCell{cursor.grid, control ? EditorView::kRows - 1 : cursor.row, Columns() - 1});
+            view_.CursorToRowEnd(page_, control);
             return;
         case Qt::Key_Escape:
             view_.CancelEntry();

@@ -83,7 +83,7 @@ TAboutBox::TAboutBox(const std::string& firmware, QWidget* parent) : QDialog(par
         ->setFont(caption);
     AddLabel("SoftwareVersion", QString::fromLatin1(kSoftwareVersionLabel), QRect(56, 38, 110, 16),
              false);
-    AddLabel("Label9", QString::fromStdString(SoftwareVersion()), QRect(168, 38, 100, 16), false);
+    AddLabel("Label9", QString::fromLatin1(kSoftwareVersion), QRect(168, 38, 100, 16), false);
     AddLabel("FirmwareVersion", QString::fromLatin1(kFirmwareVersionLabel), QRect(56, 58, 110, 16),
              false);
     AddLabel("H_sn", QString::fromLatin1(kFirmwareNotAvailable), QRect(168, 58, 100, 16), false)

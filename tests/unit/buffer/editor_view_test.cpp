@@ -85,8 +85,8 @@ TEST_F(EditorViewTest, FreshEditorShowsOnesFromAddressZeroOnBothPages) {
         EXPECT_EQ(view.RowAddressText(k16, row), address);
         for (int column = 0; column < 16; ++column) {
             EXPECT_EQ(Text(k8, kHex, row, column), "FF");
-            EXPECT_EQ(Text(k8, kChars, row, column), ".");
-            EXPECT_EQ(Text(k16, kChars, row, column), ".");
+            EXPECT_EQ(Text(k8, kChars, row, column), "\xFF");
+            EXPECT_EQ(Text(k16, kChars, row, column), "\xFF");
         }
         for (int word = 0; word < 8; ++word) EXPECT_EQ(Text(k16, kHex, row, word), "FFFF");
     }
@@ -108,11 +108,21 @@ TEST_F(EditorViewTest, FreshEditorShowsOnesFromAddressZeroOnBothPages) {
         EXPECT_EQ(EditorView::HeadingText(h.page, h.grid, h.column), h.text) << h.column;
 }
 
-TEST_F(EditorViewTest, CharacterCellsShowOnlyPrintableAscii) {
-    Set(0, {0x00, 0x09, 0x1F, 0x20, 0x41, 0x7E, 0x7F, 0x80, 0xE9, 0xFF});
-    const std::string shown[] = {".", ".", ".", " ", "A", "~", ".", ".", ".", "."};
-    for (int column = 0; column < 10; ++column)
+TEST_F(EditorViewTest, CharacterCellsShowTheLatin1CharacterOfEachByte) {
+    // The control codes (below 0x20, DEL and 0x80 to 0x9F) have no character.
+    Set(0, {0x00, 0x09, 0x1F, 0x20, 0x41, 0x7E, 0x7F, 0x80, 0x9F, 0xA0, 0xE9, 0xFF});
+    const std::string shown[] = {".", ".", ".", " ",    "A",    "~",
+                                 ".", ".", ".", "\xA0", "\xE9", "\xFF"};
+    for (int column = 0; column < 12; ++column)
         EXPECT_EQ(Text(k8, kChars, 0, column), shown[column]) << column;
+    EXPECT_EQ(Text(k16, kChars, 0, 10), "\xFF");  // the high byte of the word at 10
+
+    // What is typed shows as typed.
+    ASSERT_TRUE(view.SetCursor(k8, GridCell{kChars, 1, 0}));
+    EXPECT_EQ(view.TypeKey(k8, U'\u00e9'), EditResult::Written);
+    EXPECT_EQ(Read(16, 1), Bytes{0xE9});
+    EXPECT_EQ(Text(k8, kChars, 1, 0), "\xE9");
+    EXPECT_EQ(Text(k8, kHex, 1, 0), "E9");
     // The 16-bit page shows each word's high byte first.
     EXPECT_EQ(Text(k16, kChars, 0, 4), "~");
     EXPECT_EQ(Text(k16, kChars, 0, 5), "A");
@@ -299,7 +309,7 @@ TEST_F(EditorViewTest, CellsAtOrPastTheEndAreBlankAndTakeNothing) {
     EXPECT_EQ(Text(k8, kHex, 15, 1), "");
     EXPECT_FALSE(view.SetCursor(k8, GridCell{kHex, 15, 1}));
     EXPECT_EQ(Text(k16, kHex, 15, 0), "");  // 0x400 + 1 is not below the length
-    EXPECT_EQ(Text(k16, kChars, 15, 1), ".");
+    EXPECT_EQ(Text(k16, kChars, 15, 1), "\xFF");
     EXPECT_EQ(Text(k16, kChars, 15, 0), "");
     ExpectNothingPastTheEnd();
 
@@ -465,6 +475,43 @@ TEST_F(EditorViewTest, ArrowsWrapAcrossRowsAndScrollAtTheEdges) {
     }
     // The pages keep a cursor each.
     EXPECT_EQ(view.Cursor(k16), (GridCell{kHex, 0, 0}));
+}
+
+// End and Ctrl+End on a buffer whose last row is partial: the last cell
+// that exists, never a cell past the end, in every grid of both pages.
+TEST_F(EditorViewTest, EndGoesToTheLastCellThatExists) {
+    Length(0x405);  // the last row holds 5 bytes: two full words and a low byte
+    struct Case {
+        EditorPage page;
+        EditorGrid grid;
+        int fullRowEnd;  // End on a full row
+        int lastCell;    // the last cell of the buffer's last row
+    } cases[] = {
+        {k8, kHex, 15, 4}, {k8, kChars, 15, 4},  {k8, kAddr, 6, 6},
+        {k16, kHex, 7, 1}, {k16, kChars, 15, 5},  // the last byte is a word's low byte
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.grid) + 10 * static_cast<int>(c.page));
+        view.ScrollTo(0);
+        ASSERT_TRUE(view.SetCursor(c.page, GridCell{c.grid, 3, 0}));
+        view.CursorToRowEnd(c.page, false);
+        EXPECT_EQ(view.Cursor(c.page), (GridCell{c.grid, 3, c.fullRowEnd}));
+
+        view.CursorToRowEnd(c.page, true);
+        EXPECT_EQ(view.TopRow(), view.MaxTopRow());
+        EXPECT_EQ(view.Cursor(c.page), (GridCell{c.grid, 15, c.lastCell}));
+        EXPECT_TRUE(view.CellPresent(c.page, view.Cursor(c.page)));
+
+        // On the partial row itself End stays on the row's last cell.
+        ASSERT_TRUE(view.SetCursor(c.page, GridCell{c.grid, 15, 0}));
+        view.CursorToRowEnd(c.page, false);
+        EXPECT_EQ(view.Cursor(c.page), (GridCell{c.grid, 15, c.lastCell}));
+    }
+    // The typed byte lands on the buffer's last byte.
+    ASSERT_TRUE(view.SetCursor(k8, GridCell{kHex, 0, 0}));
+    view.CursorToRowEnd(k8, true);
+    EXPECT_EQ(Type(k8, U"5A").back(), EditResult::Written);
+    EXPECT_EQ(Read(0x404, 1), Bytes{0x5A});
 }
 
 TEST_F(EditorViewTest, TwinColumnsPairTheGridsOfAPage) {

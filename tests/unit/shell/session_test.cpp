@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -47,8 +48,8 @@ protected:
         fs::create_directories(dir_);
         state_.AppDir = dir_.string() + "/";
         view_.log = &log_;
-        seams_.LoadDeviceIni = [this](const std::string& path) {
-            log_.push_back("load " + path);
+        seams_.LoadDeviceIni = [this](const LastDevice& last) {
+            log_.push_back("load " + last.IcFileName);
             DeviceFacts facts = device_;
             facts.HasFuseMap = deviceHasFuseMap_;
             return facts;
@@ -76,10 +77,13 @@ protected:
 };
 
 TEST_F(RestoreSession, RunsItsStepsInOrder) {
+    fs::create_directories(dir_ / "INI/LATTICE");
+    std::ofstream(dir_ / "INI/LATTICE/GAL16V8.INI") << "[DE_48ExternValue]\n";
+    const std::string stored = state_.AppDir + "INI\\LATTICE\\GAL16V8.INI";
     Profile history = History();
     history.WriteString("SelectDlg", "Manufacturer", "LATTICE");
     history.WriteString("SelectDlg", "TypeNum", "GAL16V8");
-    history.WriteString("SelectDlg", "IcFileName", "/x/INI\\LATTICE\\GAL16V8.INI");
+    history.WriteString("SelectDlg", "IcFileName", stored);
     history.WriteString("SelectDlg", "ProcessMode", "+E+P");
     deviceHasFuseMap_ = 1;
     device_.Type = "PLD";
@@ -87,26 +91,36 @@ TEST_F(RestoreSession, RunsItsStepsInOrder) {
 
     Restore();
 
-    const std::vector<std::string> expected = {"show LATTICE/GAL16V8",
-                                               "load /x/INI\\LATTICE\\GAL16V8.INI",
-                                               "ticks",
-                                               "size",
-                                               "fusemap",
-                                               "fusebuffer",
-                                               "update 0",
-                                               "ticks"};
+    const std::vector<std::string> expected = {
+        "show LATTICE/GAL16V8", "load " + stored, "ticks", "size", "fusemap",
+        "fusebuffer",           "update 0",       "ticks"};
     EXPECT_EQ(log_, expected);
-    EXPECT_EQ(state_.DeviceIniPath, "/x/INI\\LATTICE\\GAL16V8.INI");
+    EXPECT_EQ(state_.DeviceIniPath, stored);
     EXPECT_TRUE(state_.PathBuffer.empty());
     EXPECT_EQ(state_.Form2Created, 1);
     EXPECT_TRUE(messages_.shown.empty());
 }
 
-TEST_F(RestoreSession, MissingKeysGiveNoneAndTheFormsTicks) {
-    Restore();
-    EXPECT_EQ(log_.front(), "show None/None");
-    EXPECT_EQ(log_[1], "load None");
+// Settings that name no device file (the entry could not put the default one
+// in their place): the start comes up on the default device, not on none.
+TEST_F(RestoreSession, ALastDeviceWithoutItsFileGivesTheDefaultDevice) {
+    const std::string device = "load " + state_.AppDir + "INI\\ATMEL\\AT89C51.INI";
+    Restore();  // no keys at all
+    EXPECT_EQ(log_.front(), "show ATMEL/AT89C51");
+    EXPECT_EQ(log_[1], device);
+    EXPECT_EQ(state_.DeviceIniPath, state_.AppDir + "INI\\ATMEL\\AT89C51.INI");
     EXPECT_EQ(view_.ticks, kFormDefaultTicks);
+
+    Profile history = History();
+    history.WriteString("SelectDlg", "Manufacturer", "GONE");
+    history.WriteString("SelectDlg", "TypeNum", "X1");
+    history.WriteString("SelectDlg", "IcFileName", state_.AppDir + "INI\\GONE\\X1.INI");
+    log_.clear();
+    Restore();
+    EXPECT_EQ(log_.front(), "show ATMEL/AT89C51");
+    EXPECT_EQ(log_[1], device);
+    // Nothing is written in passing: the settings keep the operator's choice.
+    EXPECT_EQ(history.ReadString("SelectDlg", "TypeNum", ""), "X1");
     EXPECT_EQ(state_.Form2Created, 0);  // no fuse map: no editor
     EXPECT_EQ(std::count(log_.begin(), log_.end(), "fusemap"), 0);
 }

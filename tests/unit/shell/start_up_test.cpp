@@ -15,8 +15,10 @@
 
 #include "platform/profile.h"
 #include "shell/picture_restore.h"
+#include "shell/session.h"
 #include "support/child_process.h"
 #include "support/fake_ports.h"
+#include "unit/shell/core_fixture.h"
 
 namespace burnmark {
 namespace {
@@ -145,6 +147,30 @@ TEST(RunGuarded, AnEscapedExceptionIsShownAndEndsWithAFailure) {
         std::vector<std::string> shown;
         EXPECT_EQ(RunGuarded([&](const char* what) { shown.push_back(what); }, c.body), c.status);
         EXPECT_EQ(shown, c.shown);
+    }
+}
+
+TEST(NoDisplayText, NamesWhatIsMissingAndTheWaysToStart) {
+    struct Case {
+        const char* display;
+        const char* wayland;
+        const char* platform;
+        const char* what;
+    } cases[] = {
+        {nullptr, nullptr, nullptr, "no display to show the window on (DISPLAY is not set)"},
+        {"", "", "", "no display to show the window on (DISPLAY is not set)"},
+        {":4711", nullptr, nullptr, "the display \":4711\" (DISPLAY) cannot be opened"},
+        {nullptr, "wayland-9", nullptr,
+         "the display \"wayland-9\" (WAYLAND_DISPLAY) cannot be opened"},
+        // The platform asked for is what failed, whatever display there is.
+        {":0", nullptr, "vnc", "the window platform \"vnc\" (QT_QPA_PLATFORM) cannot be started"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = NoDisplayText(c.display, c.wayland, c.platform);
+        EXPECT_EQ(text, std::string("burnmark: ") + c.what +
+                            "; run it under xvfb-run, or with QT_QPA_PLATFORM=offscreen to run "
+                            "without a window");
+        EXPECT_EQ(text.find('\n'), std::string::npos);
     }
 }
 
@@ -332,6 +358,68 @@ TEST_F(PicturesAtStart, StartedFromAnotherDirectoryNoFileIsTouchedAnywhere) {
     EXPECT_TRUE(splash.pictureShown);
     EXPECT_EQ(listing(), before);
     EXPECT_TRUE(messages.shown.empty());
+}
+
+// ---- A start whose settings cannot be read ------------------------------------------------------
+
+// The main window's side of the restore: what the device display shows.
+class DisplayView : public SessionView {
+public:
+    void ShowSelectedType(const std::string& maker, const std::string& type) override {
+        shown = maker + " / " + type;
+    }
+    TickFlags Ticks() const override { return ticks; }
+    void SetTicks(const TickFlags& t) override { ticks = t; }
+    TickFlags Offered() const override { return {true, true, true, true, true, true}; }
+    std::string shown;
+    TickFlags ticks = kFormDefaultTicks;
+};
+
+class UnreadableSettingsStart : public testing::CoreTest {
+protected:
+    // The entry's checks and the restore of the main window's first showing,
+    // told as one line: what the operator was told, the device display, the
+    // device in force and whether its steps are offered.
+    std::string Start() {
+        const EntrySettings entry = ApplyEntryRules(dir.Path());
+        DisplayView view;
+        SessionSeams seams;
+        core->FillSessionSeams(seams);
+        messages.Clear();
+        RestoreLastSession(state, view, seams, messages);
+        std::string told = entry.SettingsProblem;
+        for (const std::string& text : messages.Texts()) told += " | " + text;
+        const DeviceRecord& device = core->Device();
+        return told + " || " + view.shown + " || " + device.Manufacturer + " " + device.Name +
+               (device.DeviceValid ? " valid" : " invalid") + " || " + state.DeviceIniPath +
+               (core->Page().Enabled(CopyControl::CopyProgramBtn) ? " || offered" : "");
+    }
+};
+
+TEST_F(UnreadableSettingsStart, ComesUpOnTheDefaultDeviceAndSaysOnceWhy) {
+    const fs::path history = dir.Path() + "History_1.ini";
+    const std::string expected = "Ini File can't be read !!\n" + history.string() +
+                                 " || ATMEL / AT89C51 || ATMEL AT89C51 valid || " + dir.Path() +
+                                 "INI\\ATMEL\\AT89C51.INI || offered";
+
+    // A folder in the file's place: unreadable for every user.
+    fs::remove(history);
+    fs::create_directory(history);
+    EXPECT_EQ(Start(), expected);
+    EXPECT_TRUE(fs::is_directory(history));
+    EXPECT_TRUE(fs::is_empty(history));
+
+    // The file without any permission, as an ordinary user (the administrator
+    // reads it all the same).
+    fs::remove(history);
+    const std::string settings = "[SelectDlg]\r\nManufacturer=GONE\r\n";
+    dir.Write("History_1.ini", settings);
+    fs::permissions(history, fs::perms::none);
+    fs::permissions(dir.Path(), fs::perms::others_read | fs::perms::others_exec,
+                    fs::perm_options::add);
+    EXPECT_EQ(testing::AsOrdinaryUser([&] { return Start(); }), expected);
+    fs::permissions(history, fs::perms::owner_read);
+    EXPECT_EQ(dir.Read("History_1.ini"), settings);  // nothing written
 }
 
 }  // namespace
