@@ -88,6 +88,7 @@ struct ShrinkCase {
     int atPump;                       // 1: as the extent pass begins, 2: as the store pass begins
     uint32_t bufferBefore;            // the buffer's size before the load (BufferLength - 1024)
     std::vector<std::string> before;  // what is said before the read fails
+    bool byte8Device = false;         // an 8-bit device is selected: the buffer keeps 64 KB
 };
 
 void PrintTo(const ShrinkCase& c, std::ostream* os) { *os << c.name; }
@@ -97,11 +98,15 @@ class FileShrinks : public LoadWindows, public ::testing::WithParamInterface<Shr
 TEST_P(FileShrinks, BetweenPassesFailsTheLoadAndKeepsTheBuffer) {
     const ShrinkCase& c = GetParam();
     const std::string path = WriteData("shrinks.hex", Texts()[0].text);
+    if (c.byte8Device) SelectDevice(ValidDevice());
     ASSERT_TRUE(buffer.SetBufferSize(c.bufferBefore));
     FillBuffer(0x33);
     messages.Clear();
     const uint32_t lengthBefore = buffer.GetBufferSize();
-    HandBack(path, {{"Format", c.format}, {"DistSAdd", "256"}});
+    // The store pass fills its part of the buffer before it stores a record.
+    HandBack(
+        path,
+        {{"Format", c.format}, {"DistSAdd", "256"}, {"UnuserFillCheck", "1"}, {"UserFill", "90"}});
     int pumps = 0;
     pump.onProcess = [&] {
         if (++pumps == c.atPump) std::filesystem::resize_file(path, 2000);
@@ -116,8 +121,14 @@ TEST_P(FileShrinks, BetweenPassesFailsTheLoadAndKeepsTheBuffer) {
                    "began.");
     EXPECT_EQ(messages.Texts(), said);
     EXPECT_EQ(messages.shown.back().title, "Error");
-    EXPECT_EQ(buffer.GetBufferSize(), lengthBefore);
-    EXPECT_TRUE(Bytes(0, lengthBefore) == std::vector<uint8_t>(lengthBefore, 0x33));
+    // The buffer keeps its size, or the device's need when it was smaller;
+    // the bytes past its old size are as a growth leaves them, 0.
+    const uint32_t lengthAfter =
+        c.byte8Device ? std::max(lengthBefore, 0x10000u + 1024) : lengthBefore;
+    EXPECT_EQ(buffer.GetBufferSize(), lengthAfter);
+    std::vector<uint8_t> expected(lengthAfter, 0);
+    std::fill_n(expected.begin(), lengthBefore, uint8_t{0x33});
+    EXPECT_TRUE(Bytes(0, lengthAfter) == expected);
     EXPECT_EQ(buffer.GetLoadedEnd(), 0u);
     EXPECT_FALSE(progress.shown);
     EXPECT_EQ(progress.shows, progress.closes);
@@ -132,6 +143,9 @@ INSTANTIATE_TEST_SUITE_P(
         ShrinkCase{"InTheStorePassOfAGrownBuffer", "4", 2, 0x2000, {}},
         // The data lie inside the buffer: the pass overwrote bytes it must put back.
         ShrinkCase{"InTheStorePassOfALargeBuffer", "4", 2, 0x8000, {}},
+        // Left below the 64 KB an 8-bit device needs, the buffer stays grown
+        // to it after the failure.
+        ShrinkCase{"InTheStorePassOfABufferBelowTheDevicesNeed", "4", 2, 0x2000, {}, true},
         ShrinkCase{"AfterDetection", "0", 2, 0x8000, {"This is Intel Hex format !"}}),
     [](const ::testing::TestParamInfo<ShrinkCase>& info) { return info.param.name; });
 
