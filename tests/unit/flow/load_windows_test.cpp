@@ -12,6 +12,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "buffer/editor_view.h"
@@ -129,7 +130,7 @@ TEST_P(FileShrinks, BetweenPassesFailsTheLoadAndKeepsTheBuffer) {
                    "\". The file changed while it was read: it is shorter than when the load "
                    "began.");
     EXPECT_EQ(messages.Texts(), said);
-    EXPECT_EQ(messages.shown.back().title, "Error");
+    EXPECT_EQ(messages.shown.empty() ? "" : messages.shown.back().title, "Error");
     // The buffer keeps its size, or the device's need when it was smaller;
     // the bytes past its old size are as a growth leaves them, 0.
     const uint32_t lengthAfter =
