@@ -212,10 +212,12 @@ bool LoadFlow::ReadSourceFile(const LoadSettings& s, LoadSource& source) {
     if (length > ctx_.buffer.GetBufferSize())
         ctx_.buffer.SetBufferSize(static_cast<uint32_t>(length));
 
-    if (!source.Open(std::exchange(closer.fd, -1), path, start, length, windowBytes_)) {
+    if (!source.Open(std::exchange(closer.fd, -1), path, StampOf(st), start, length,
+                     windowBytes_)) {
         ctx_.messages.MessageBox(kLoadMemoryText, kLoadMemoryTitle, MsgButtons::Ok, MsgIcon::None);
         return false;
     }
+    source.SetReadWatch(readWatch_);
     return true;
 }
 
@@ -243,9 +245,12 @@ void LoadFlow::RestoreBufferLength(uint32_t length) {
 
 namespace {
 
-// What a pass into the buffer overwrites of the bytes the buffer held before
-// the load, put back should the file fail to be read to its end; past them
-// the buffer only grew, which gave zeros.
+// What a pass into the buffer overwrites, kept so that a pass that fails (a
+// read error, a file that changed, the reader's own failure) leaves the
+// buffer as it was: a copy, taken before the pass, of the bytes the buffer
+// held before the load; past them the buffer only grew during the load, which
+// gave zeros. All of the putting back lies here: a cheaper way (keeping only
+// what the pass touches, as it goes) replaces this class alone.
 class HeldBytes {
 public:
     bool Save(std::span<const uint8_t> target, uint64_t dest, std::size_t heldBeforeLoad) {
@@ -436,27 +441,23 @@ LoadEnd LoadFlow::LoadHex(LoadFormat format, LoadSource& source, const LoadSetti
     const uint32_t dest = static_cast<uint32_t>(s.DistSadd);
     const uint64_t length = uint64_t{extent.HighAddress} + 1;
     if (!buffer.ReserveLoadedData(length, dest)) return LoadEnd::LoadFailed;
-    ParsedImage stored;
-    const LoadEnd end = StoreHex(format, source, s, ports, fill, stored, length);
+    const LoadEnd end = StoreHex(format, source, s, ports, fill, extent.HighAddress);
     if (end != LoadEnd::Loaded) return end;
-    if (stored.HighAddress != extent.HighAddress) {
-        ShowOutOfBuffer(messages);
-        return LoadEnd::LoadFailed;
-    }
     buffer.FinishLoadedData(length, dest, fill.fillUnused, fill.userFill);
 
     buffer.SetLoadedStart(dest);
     buffer.SetLoadedEnd(static_cast<uint32_t>(dest + length));
     // The Tektronix load leaves the last sum as it was.
-    if (format != LoadFormat::Tektronix) buffer.GetSum(dest, dest + stored.HighAddress, showSum);
+    if (format != LoadFormat::Tektronix) buffer.GetSum(dest, dest + extent.HighAddress, showSum);
     return LoadEnd::Loaded;
 }
 
 LoadEnd LoadFlow::StoreHex(LoadFormat format, LoadSource& source, const LoadSettings& s,
-                           const ReaderPorts& ports, const FillSettings& fill, ParsedImage& stored,
-                           uint64_t length) {
+                           const ReaderPorts& ports, const FillSettings& fill,
+                           uint32_t extentHigh) {
     DataBuffer& buffer = ctx_.buffer;
     const uint32_t imageSize = buffer.GetBufferSize();
+    const uint64_t length = uint64_t{extentHigh} + 1;
     BufferLock lock = buffer.GetBufferHandle();
     if (!lock) return LoadEnd::LoadFailed;
     const std::span<uint8_t> target =
@@ -468,21 +469,24 @@ LoadEnd LoadFlow::StoreHex(LoadFormat format, LoadSource& source, const LoadSett
         return LoadEnd::LoadFailed;
     }
 
+    ParsedImage stored;
     stored.HighAddress = static_cast<uint32_t>(source.Length());
     stored.Target = target;
     int readError = 0;
     const bool ok = ReadHex(format, ports, ReadPass::Store, stored, imageSize, source.Length(),
                             fill, source.AsFeed(), readError);
-    if (readError != 0) {
-        held.PutBack(target);
-        lock.Release();
-        ShowReadFailure(ctx_.messages, source.Path(), readError);
-        return LoadEnd::ReadFailed;
-    }
-    // The extent pass saw every record the store pass stores; a pass that
-    // still fails has written part of the buffer, which the view must show.
-    if (!ok) lock.MarkChanged();
-    return ok ? LoadEnd::Loaded : LoadEnd::LoadFailed;
+    // The pass must end where the extent pass ended: a file that ends
+    // elsewhere now was rewritten between the two, in a way its stamp did
+    // not show (a rewrite within the file system's clock tick).
+    if (ok && stored.HighAddress == extentHigh) return LoadEnd::Loaded;
+    if (ok) readError = kFileChanged;
+
+    // Whatever stopped the pass, the buffer keeps no part of it.
+    held.PutBack(target);
+    lock.Release();
+    if (readError == 0) return LoadEnd::LoadFailed;  // the reader has told
+    ShowReadFailure(ctx_.messages, source.Path(), readError);
+    return LoadEnd::ReadFailed;
 }
 
 // ---- The option-type-1 exchange ----------------------------------------------------------------

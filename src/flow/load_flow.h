@@ -116,8 +116,9 @@ public:
     // file (a pipe, a folder) cannot be opened: "Format Error !". The bytes
     // are read by the load (LoadSource), which must get every byte of the
     // range as the file was when it was opened: a read error, or a file that
-    // another program cut short meanwhile, fails the load with "Can't read"
-    // and what went wrong, titled "Error", and leaves the buffer as it was.
+    // another program cut short, rewrote or replaced meanwhile, fails the load
+    // with "Can't read" and what went wrong, titled "Error", and leaves the
+    // buffer as it was.
     bool ReadSourceFile(const LoadSettings& s, LoadSource& source);
 
     // Detection (the format found is remembered in [LoadDlg] "Format"),
@@ -129,6 +130,8 @@ public:
 
     // Test seam: the new bytes each window of a hex pass brings.
     void SetTextWindowBytes(std::size_t bytes) { windowBytes_ = bytes; }
+    // Test seam: sees each piece of the file as a load reads it (LoadSource).
+    void SetReadWatch(ReadWatch watch) { readWatch_ = std::move(watch); }
 
     // The exchange of a device of option type 1 after a load: reload and
     // set up, download the buffer, write OptionWords to 0x0E00, apply the
@@ -169,15 +172,17 @@ private:
     // detected: the format was just found by its probe.
     LoadEnd LoadHex(LoadFormat format, LoadSource& source, const LoadSettings& s, int32_t showSum,
                     bool detected);
-    // The store pass, straight into the buffer at the destination.
+    // The store pass, straight into the buffer at the destination, of the
+    // data the extent pass found to end at extentHigh. A pass that fails, or
+    // finds the file changed, puts back every byte it overwrote.
     LoadEnd StoreHex(LoadFormat format, LoadSource& source, const LoadSettings& s,
-                     const ReaderPorts& ports, const FillSettings& fill, ParsedImage& stored,
-                     uint64_t length);
+                     const ReaderPorts& ports, const FillSettings& fill, uint32_t extentHigh);
     void RememberFormat(LoadFormat format);
     void ExchangeFail(const char* message);
 
     FlowContext ctx_;
     std::size_t windowBytes_ = kTextWindowBytes;
+    ReadWatch readWatch_;
     // The buffer's block before the load began: what a store pass must put
     // back when the file cannot be read to its end.
     std::size_t blockBytesBeforeLoad_ = 0;

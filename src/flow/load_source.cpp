@@ -6,8 +6,6 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/file_range.h"
-
 namespace burnmark {
 
 namespace {
@@ -20,6 +18,8 @@ constexpr uint64_t kReadPiece = 0xFFFF;
 LoadSource::LoadSource(LoadSource&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       path_(std::move(other.path_)),
+      stamp_(other.stamp_),
+      watch_(std::move(other.watch_)),
       start_(other.start_),
       length_(other.length_),
       windows_(std::move(other.windows_)) {}
@@ -29,6 +29,8 @@ LoadSource& LoadSource::operator=(LoadSource&& other) noexcept {
         if (fd_ >= 0) ::close(fd_);
         fd_ = std::exchange(other.fd_, -1);
         path_ = std::move(other.path_);
+        stamp_ = other.stamp_;
+        watch_ = std::move(other.watch_);
         start_ = other.start_;
         length_ = other.length_;
         windows_ = std::move(other.windows_);
@@ -40,21 +42,29 @@ LoadSource::~LoadSource() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-bool LoadSource::Open(int fd, std::string path, uint64_t start, uint64_t length,
-                      std::size_t windowBytes) {
+bool LoadSource::Open(int fd, std::string path, const FileStamp& stamp, uint64_t start,
+                      uint64_t length, std::size_t windowBytes) {
     *this = LoadSource();
     fd_ = fd;
     path_ = std::move(path);
+    stamp_ = stamp;
     start_ = start;
     length_ = length;
     windows_ = TextWindows(windowBytes);
     return windows_.Reserve();
 }
 
+int LoadSource::Read(uint64_t offset, std::span<uint8_t> into) {
+    const int error = ReadFileAt(fd_, start_ + offset, into);
+    if (error == 0 && watch_) watch_(offset, into);
+    return error;
+}
+
 int LoadSource::Feed(TextScan& scan) {
-    return windows_.Feed(scan, length_, [this](uint64_t offset, std::span<uint8_t> into) {
-        return ReadFileAt(fd_, start_ + offset, into);
-    });
+    const int error = windows_.Feed(
+        scan, length_,
+        [this](uint64_t offset, std::span<uint8_t> into) { return Read(offset, into); });
+    return error != 0 ? error : Unchanged();
 }
 
 int LoadSource::ReadAll(std::span<uint8_t> into, Progress& progress) {
@@ -66,10 +76,11 @@ int LoadSource::ReadAll(std::span<uint8_t> into, Progress& progress) {
     int error = 0;
     for (uint64_t piece = 0, got = 0; got < length && error == 0; ++piece) {
         const std::size_t want = static_cast<std::size_t>(std::min(kReadPiece, length - got));
-        error = ReadFileAt(fd_, start_ + got, into.subspan(static_cast<std::size_t>(got), want));
+        error = Read(got, into.subspan(static_cast<std::size_t>(got), want));
         got += want;
         if (piece % width == 0) progress.ProgressStep();
     }
+    if (error == 0) error = Unchanged();
     progress.ProgressFinish();
     progress.Close();
     return error;
@@ -81,7 +92,8 @@ void ShowReadFailure(Messages& messages, const std::string& path, int error) {
     const std::string reason =
         error == kFileEndedEarly
             ? "The file changed while it was read: it is shorter than when the load began."
-            : std::strerror(error);
+        : error == kFileChanged ? "The file changed while it was read."
+                                : std::strerror(error);
     messages.MessageBox("Can't read \"" + path + "\". " + reason, kLoadReadFailTitle,
                         MsgButtons::Ok, MsgIcon::Error);
 }

@@ -60,6 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BlockCase{"CopyOneByteCopiesNothing", Op::Copy, 3, 3, 5, "abcdefgh"},
                       BlockCase{"CopyOntoItself", Op::Copy, 2, 4, 2, "abcdefgh"},
                       BlockCase{"MoveApart", Op::Move, 0, 1, 5, "..cdeabh"},
+                      // Lower and apart: the bytes between the two ranges stay.
+                      BlockCase{"MoveLowerApart", Op::Move, 5, 6, 0, "fgcde..h"},
                       BlockCase{"MoveOverlapForwards", Op::Move, 1, 3, 2, "a.bcdfgh"},
                       BlockCase{"MoveOverlapBackwards", Op::Move, 2, 4, 1, "acde.fgh"},
                       BlockCase{"MoveOneByte", Op::Move, 3, 3, 6, "abc.efdh"},

@@ -230,6 +230,7 @@ struct PlaceCase {
     uint32_t length;
     bool fill;
     uint32_t expectRequested;  // size asked of SetBufferSize, 0: none
+    uint32_t growAfter = 0;    // a size the buffer grows to afterwards, 0: none
 };
 
 void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
@@ -254,17 +255,6 @@ TEST_P(PlaceTest, PlacesTheImageAndFillsTheRest) {
     if (c.expectRequested != 0) {
         EXPECT_EQ(buffer.GetBufferSize(), c.expectRequested + 1024);
     }
-    const Bytes after = All();
-    for (std::size_t a = 0; a < after.size(); ++a) {
-        uint8_t want;
-        if (a >= c.dest && a < uint64_t{c.dest} + c.length)
-            want = image[a - c.dest];
-        else if (c.fill)
-            want = 0xAA;
-        else
-            want = a < before.size() ? before[a] : 0;
-        ASSERT_EQ(after[a], want) << "at " << std::hex << a;
-    }
     EXPECT_EQ(observer.changes.size(), 1u);  // one notice, even when it grew
     EXPECT_EQ(progress.captions, (std::vector<std::string>{"Loading...", "Waiting..."}));
     EXPECT_EQ(progress.shows, 1);
@@ -272,17 +262,40 @@ TEST_P(PlaceTest, PlacesTheImageAndFillsTheRest) {
     EXPECT_EQ(progress.finishes, 1);
     EXPECT_LE(progress.steps, 105);
     EXPECT_TRUE(messages.shown.empty());
+
+    // A later growth shows the byte at the length, which the fill reached
+    // when the image ended before it, and zeros past it.
+    const uint64_t placedLength = buffer.GetBufferSize();
+    if (c.growAfter != 0) {
+        ASSERT_TRUE(buffer.SetBufferSize(c.growAfter));
+    }
+    const Bytes after = All();
+    for (std::size_t a = 0; a < after.size(); ++a) {
+        uint8_t want;
+        if (a >= c.dest && a < uint64_t{c.dest} + c.length)
+            want = image[a - c.dest];
+        else if (a > placedLength)
+            want = 0;
+        else if (a == placedLength)
+            want = c.fill && uint64_t{c.dest} + c.length < placedLength ? 0xAA : 0;
+        else if (c.fill)
+            want = 0xAA;
+        else
+            want = a < before.size() ? before[a] : 0;
+        ASSERT_EQ(after[a], want) << "at " << std::hex << a;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Images, PlaceTest,
-    ::testing::Values(PlaceCase{"SixteenBytesWithFill", 0xFC00, 0x10, 16, true, 0},
-                      PlaceCase{"SixteenBytesWithoutFill", 0xFC00, 0x10, 16, false, 0},
-                      PlaceCase{"SixtyFourKIntoFreshBuffer", 0, 0, 0x10000, true, 0x20000},
-                      PlaceCase{"AcrossThe64KBoundary", 0xFC00, 0xFFF0, 0x20, true, 0x20000},
-                      PlaceCase{"AcrossThe64KBoundaryWithoutFill", 0xFC00, 0xFFF0, 0x20, false,
-                                0x20000},
-                      PlaceCase{"EndingExactlyAtTheLength", 0xFC00, 0xFFF0, 0x10, true, 0}),
+    ::testing::Values(
+        PlaceCase{"SixteenBytesWithFill", 0xFC00, 0x10, 16, true, 0},
+        PlaceCase{"SixteenBytesWithoutFill", 0xFC00, 0x10, 16, false, 0},
+        PlaceCase{"SixtyFourKIntoFreshBuffer", 0, 0, 0x10000, true, 0x20000},
+        PlaceCase{"AcrossThe64KBoundary", 0xFC00, 0xFFF0, 0x20, true, 0x20000},
+        PlaceCase{"AcrossThe64KBoundaryWithoutFill", 0xFC00, 0xFFF0, 0x20, false, 0x20000},
+        PlaceCase{"EndingExactlyAtTheLength", 0xFC00, 0xFFF0, 0x10, true, 0},
+        PlaceCase{"FillReachesTheByteAtTheLength", 0xFC00, 0x10, 16, true, 0, 0x10000}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BufferTest, PlacementRefusedWhenTheBufferCannotGrow) {
