@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/ports.h"
 #include "platform/profile.h"
@@ -21,6 +23,9 @@ inline std::string HandBackWriteFailText(const std::string& path) {
     return SettingsWriteFailText(path);
 }
 
+// The keys of one answer, written together by Finish: one pass over the file
+// (each a whole replacement, synced to the disk) rather than one per key, and
+// an answer that lands whole or not at all.
 class HandBackWriter {
 public:
     HandBackWriter(const std::string& historyIniPath, std::string section)
@@ -28,13 +33,14 @@ public:
 
     void Integer(std::string_view key, int32_t value);
     void String(std::string_view key, std::string_view value);
-    // True when every write landed; otherwise the failure is shown once.
+    // Writes the keys given, in their order, as WriteString would one after
+    // another. True when they landed; otherwise the failure is shown once.
     bool Finish(Messages& messages);
 
 private:
     Profile history_;
     std::string section_;
-    bool failed_ = false;
+    std::vector<std::pair<std::string, std::string>> keys_;
 };
 
 // "OK" = "0" into the section, as every way out of a dialog but OK leaves it.
