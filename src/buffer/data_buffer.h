@@ -225,6 +225,9 @@ public:
     DataMode ReturnDataMode() const { return dataMode_; }
     // Stores the mode and re-arranges the whole buffer by it.
     void SetDataMode(DataMode mode);
+    // Mode All, as a load sets it before it reads its file: the bytes stay as
+    // they are, so no pass over the buffer runs (and none shows progress).
+    void ResetDataMode() { dataMode_ = DataMode::All; }
     // Re-arranges the whole buffer by the current mode: Even keeps the even
     // bytes, Odd the odd ones, packed into the lower half (the upper half 0);
     // Swap Byte exchanges the bytes of each pair; All leaves it unchanged.

@@ -147,7 +147,7 @@ LoadEnd LoadFlow::RunLoad(const LoadSettings& s) {
     HandBackWriter common(ctx_.HistoryIniPath(), "CommonParameterSet");
     common.Integer("CommonDataSelect", 0);
     common.Finish(ctx_.messages);
-    ctx_.buffer.SetDataMode(DataMode::All);
+    ctx_.buffer.ResetDataMode();
 
     const uint32_t lengthBefore = ctx_.buffer.GetBufferSize();
     LoadSource source;
