@@ -5,6 +5,7 @@
 
 #include "buffer/formats/intel_hex.h"
 #include "buffer/formats/motorola_hex.h"
+#include "buffer/formats/pass_alongside.h"
 #include "buffer/formats/tektronix_hex.h"
 
 namespace burnmark {
@@ -40,10 +41,28 @@ bool Answer(const TextFeed& feed, int& readError) {
     return probe.Answer();
 }
 
+// The Motorola probe with the reader's extent pass beside it, the pass's
+// showing kept in run.shown.
+bool AnswerWithExtent(const TextFeed& feed, int& readError, MotorolaExtentAlongside& run) {
+    MotorolaHexProbe probe;
+    const ReaderPorts quiet{run.shown, run.shown, run.shown, run.clock};
+    run.extent = ParsedImage{};
+    run.extent.HighAddress = static_cast<uint32_t>(run.textLength);
+    MotorolaHexReader pass(quiet, ReadPass::Extent, run.extent, run.imageSize, run.textLength);
+    if (!pass.Begin()) return false;
+    ScanAlongside both(probe, pass);
+    readError = feed(both);
+    if (readError != 0 || !probe.Answer()) return false;
+    run.ok = pass.Finish();
+    run.ran = true;
+    return true;
+}
+
 }  // namespace
 
 std::optional<bool> ProbeFormat(Messages& messages, LoadFormat format, ProbeMode mode,
-                                const TextFeed& feed, int& readError) {
+                                const TextFeed& feed, int& readError,
+                                MotorolaExtentAlongside* motorolaExtent) {
     readError = 0;
     bool yes = false;
     const char* name = "";
@@ -53,7 +72,8 @@ std::optional<bool> ProbeFormat(Messages& messages, LoadFormat format, ProbeMode
             name = "Intel";
             break;
         case LoadFormat::Motorola:
-            yes = Answer<MotorolaHexProbe>(feed, readError);
+            yes = motorolaExtent ? AnswerWithExtent(feed, readError, *motorolaExtent)
+                                 : Answer<MotorolaHexProbe>(feed, readError);
             name = "Motorola";
             break;
         case LoadFormat::Tektronix:
@@ -68,9 +88,10 @@ std::optional<bool> ProbeFormat(Messages& messages, LoadFormat format, ProbeMode
 }
 
 std::optional<LoadFormat> DetectHexFormat(Messages& messages, ProbeMode mode, const TextFeed& feed,
-                                          int& readError) {
+                                          int& readError, MotorolaExtentAlongside* motorolaExtent) {
     for (LoadFormat f : {LoadFormat::IntelHex, LoadFormat::Motorola, LoadFormat::Tektronix}) {
-        const std::optional<bool> yes = ProbeFormat(messages, f, mode, feed, readError);
+        const std::optional<bool> yes =
+            ProbeFormat(messages, f, mode, feed, readError, motorolaExtent);
         if (!yes) return std::nullopt;
         if (*yes) return f;
     }

@@ -78,7 +78,7 @@ std::size_t IntelHexReader::Scan(const TextWindow& window) {
                     Stop(ScanOutcome::MemoryError);
                     break;
                 }
-                good = hex::StoreBytes(data, count, image_.Data() + address, sum);
+                good = hex::StoreBytes(data, count, image_.Put(address, count), sum);
             } else {
                 good = hex::AllDigits(data, 2 * static_cast<std::size_t>(count));
             }

@@ -96,7 +96,7 @@ std::size_t MotorolaHexReader::Scan(const TextWindow& window) {
                 Stop(ScanOutcome::OutOfBuffer);
                 break;
             }
-            good = store_ ? hex::StoreBytes(data, dataCount, image_.Data() + address, sum)
+            good = store_ ? hex::StoreBytes(data, dataCount, image_.Put(address, dataCount), sum)
                           : hex::AllDigits(data, 2 * static_cast<std::size_t>(dataCount));
             tally_.Cover(address, static_cast<uint64_t>(dataCount));
         } else {

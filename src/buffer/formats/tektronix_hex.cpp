@@ -96,11 +96,12 @@ std::size_t TektronixHexReader::Scan(const TextWindow& window) {
         }
         unsigned digits = 0;
         bool bad = false;
+        uint8_t* stored = store_ ? image_.Put(address, static_cast<uint64_t>(head.count)) : nullptr;
         for (int k = 0; k < head.count; ++k) {
             const int b = hex::Pair(data + 2 * k);
             bad |= b < 0;
             digits += static_cast<unsigned>((b >> 4) + (b & 15));
-            if (store_) image_.Data()[address + k] = static_cast<uint8_t>(b);
+            if (stored) stored[k] = static_cast<uint8_t>(b);
         }
         const int checksum = hex::Pair(data + 2 * head.count);
         if (bad || checksum < 0) {

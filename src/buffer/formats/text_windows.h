@@ -20,8 +20,9 @@ using TextRead = std::function<int(uint64_t offset, std::span<uint8_t> into)>;
 
 class TextWindows {
 public:
-    // windowBytes: the new bytes each window brings (at least 1); a window
-    // also holds the record the one before left cut.
+    // windowBytes: the most new bytes a window brings (at least 1; the first
+    // windows bring less, from 64 KB up); a window also holds the record the
+    // one before left cut.
     explicit TextWindows(std::size_t windowBytes = kTextWindowBytes);
 
     // Takes the block for the windows; false when there is no memory for it.
