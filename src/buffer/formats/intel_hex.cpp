@@ -28,10 +28,21 @@ std::size_t IntelHexReader::Scan(const TextWindow& window) {
     const uint8_t* p = window.bytes.data();
     const std::size_t n = window.bytes.size();
     std::size_t i = 0;
+    ScanTally tally = tally_;
+    uint64_t segmentBase = segmentBase_;
+    uint64_t linearBase = linearBase_;
+    uint64_t limit = limit_;
+    const bool store = store_;
+    const AtScopeEnd keep([&] {
+        tally_ = tally;
+        segmentBase_ = segmentBase;
+        linearBase_ = linearBase;
+        limit_ = limit;
+    });
 
     // LowAddress stays 0 for Intel: the tally's end alone is kept.
     while (!Done() && hex::SeekTo(p, n, i, ':')) {
-        tally_.found = true;
+        tally.found = true;
         Pace(window.offset + i);
 
         if (n - i < kRecordFrame) {
@@ -68,13 +79,13 @@ std::size_t IntelHexReader::Scan(const TextWindow& window) {
 
         if (type == 0 && count > 0) {
             const uint64_t address =
-                segmentBase_ + linearBase_ + (static_cast<unsigned>(addrHi) << 8 | addrLo);
-            if (address + count > limit_) {
+                segmentBase + linearBase + (static_cast<unsigned>(addrHi) << 8 | addrLo);
+            if (address + count > limit) {
                 Stop(ScanOutcome::OutOfBuffer);
                 break;
             }
-            if (store_) {
-                if (address + count > image_.Size() && !image_.Grow(limit_)) {
+            if (store) {
+                if (address + count > image_.Size() && !image_.Grow(limit)) {
                     Stop(ScanOutcome::MemoryError);
                     break;
                 }
@@ -82,7 +93,7 @@ std::size_t IntelHexReader::Scan(const TextWindow& window) {
             } else {
                 good = hex::AllDigits(data, 2 * static_cast<std::size_t>(count));
             }
-            tally_.end = std::max(tally_.end, address + count);
+            tally.end = std::max(tally.end, address + count);
         } else {
             good = hex::SumBytes(data, count, sum);
         }
@@ -91,8 +102,8 @@ std::size_t IntelHexReader::Scan(const TextWindow& window) {
             Stop(ScanOutcome::FormatError);
             break;
         }
-        if (store_ && checksum != static_cast<int>((0x100 - (sum & 0xFF)) & 0xFF)) {
-            ++tally_.mismatches;
+        if (store && checksum != static_cast<int>((0x100 - (sum & 0xFF)) & 0xFF)) {
+            ++tally.mismatches;
         }
         i = recordEnd;
 
@@ -104,14 +115,14 @@ std::size_t IntelHexReader::Scan(const TextWindow& window) {
             const uint64_t value =
                 static_cast<uint64_t>(hex::Pair(data) << 8 | hex::Pair(data + 2));
             if (type == 2) {
-                segmentBase_ = value << 4;
+                segmentBase = value << 4;
             } else {
-                linearBase_ = value << 16;
-                if (store_ && linearBase_ >= limit_) {
+                linearBase = value << 16;
+                if (store && linearBase >= limit) {
                     // The image takes in the 64 KB this base opens (also when
                     // the image ends right at the base); it is allocated when
                     // data arrive there, not for a bare base.
-                    limit_ = std::min(linearBase_ + 0x10000, image_.Cap());
+                    limit = std::min(linearBase + 0x10000, image_.Cap());
                 }
             }
         }

@@ -47,6 +47,10 @@ std::size_t MotorolaHexReader::Scan(const TextWindow& window) {
     const uint8_t* p = window.bytes.data();
     const std::size_t n = window.bytes.size();
     std::size_t i = 0;
+    ScanTally tally = tally_;
+    const AtScopeEnd keep([&] { tally_ = tally; });
+    const uint64_t limit = limit_;
+    const bool store = store_;
 
     while (!Done() && hex::SeekTo(p, n, i, 'S')) {
         Pace(window.offset + i);
@@ -57,7 +61,7 @@ std::size_t MotorolaHexReader::Scan(const TextWindow& window) {
             ++i;
             continue;
         }
-        tally_.found = true;
+        tally.found = true;
         if (n - i < 4) {
             if (!window.last) return i;
             Stop(ScanOutcome::FormatError);
@@ -92,13 +96,13 @@ std::size_t MotorolaHexReader::Scan(const TextWindow& window) {
                 Stop(ScanOutcome::FormatError);
                 break;
             }
-            if (address + dataCount > limit_) {
+            if (address + dataCount > limit) {
                 Stop(ScanOutcome::OutOfBuffer);
                 break;
             }
-            good = store_ ? hex::StoreBytes(data, dataCount, image_.Put(address, dataCount), sum)
-                          : hex::AllDigits(data, 2 * static_cast<std::size_t>(dataCount));
-            tally_.Cover(address, static_cast<uint64_t>(dataCount));
+            good = store ? hex::StoreBytes(data, dataCount, image_.Put(address, dataCount), sum)
+                         : hex::AllDigits(data, 2 * static_cast<std::size_t>(dataCount));
+            tally.Cover(address, static_cast<uint64_t>(dataCount));
         } else {
             good &= hex::SumBytes(data, dataCount, sum);
         }
@@ -107,7 +111,7 @@ std::size_t MotorolaHexReader::Scan(const TextWindow& window) {
             Stop(ScanOutcome::FormatError);
             break;
         }
-        if (store_ && checksum != static_cast<int>(~sum & 0xFF)) ++tally_.mismatches;
+        if (store && checksum != static_cast<int>(~sum & 0xFF)) ++tally.mismatches;
         i = recordEnd;
         if (!IsDataType(digit)) {
             ports_.progress.ProgressStep();

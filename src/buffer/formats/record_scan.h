@@ -356,6 +356,22 @@ struct ScanTally {
     }
 };
 
+// Runs f as the scope ends, whichever way it ends. The readers copy the fields
+// their scan updates into locals and write them back so: each data byte they
+// store could otherwise be a store into the fields, which the compiler would
+// then read again after every record.
+template <class F>
+class AtScopeEnd {
+public:
+    explicit AtScopeEnd(F f) : f_(std::move(f)) {}
+    ~AtScopeEnd() { f_(); }
+    AtScopeEnd(const AtScopeEnd&) = delete;
+    AtScopeEnd& operator=(const AtScopeEnd&) = delete;
+
+private:
+    F f_;
+};
+
 // The end of a reader's frame. A scan that met no record is a format error.
 // On failure: "FORMAT ERROR !" (before the progress window is finished and
 // closed) or "Out of buffer !" (after), false. On success: out gets the image
