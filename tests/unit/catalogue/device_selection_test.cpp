@@ -639,6 +639,15 @@ TEST_F(DeviceSelectionTest, AMissingFpgaFileSendsNothingButTheBufferSumIsShown) 
         EXPECT_TRUE(sim.Trace().empty());
         EXPECT_EQ(downloads, 0);
         EXPECT_EQ(field.texts, c.sum);
+        EXPECT_TRUE(device.TypeChanged);
+
+        // The device keeps its definition: chosen again, it is the same type,
+        // and the load says again what it misses.
+        messages.Clear();
+        ASSERT_EQ(Choose(c.maker, c.type), OkEnd::Accepted);
+        EXPECT_FALSE(device.TypeChanged);
+        EXPECT_EQ(messages.Texts(), Names{std::string("No found ") + c.image});
+        EXPECT_TRUE(sim.Trace().empty());
         dir.Write(std::string("FPGA/") + c.image, kept);
     }
 }
