@@ -155,11 +155,15 @@ TEST_F(SelectDialogTest, ShowsTheSelectionInAFramelessWindowOfItsSize) {
     EXPECT_TRUE(Text("NoteLabel").startsWith("Note : Word-wide part"));
     EXPECT_EQ(Child<QComboBox>("HistCBox")->currentText(), "None");
     EXPECT_FALSE(Child<QPushButton>("ConnetWEBBitBtn")->isEnabled());
+    // The maker picture is loaded, but the form keeps it and its panel
+    // hidden and disabled, as it does the two filters.
     EXPECT_TRUE(Child<MakerPictureBox>("Image1")->HasPicture());
-    for (const char* group : {"TypeGroup", "RadioGroup1"}) {
-        EXPECT_TRUE(Child(group)->isHidden()) << group;
-        EXPECT_FALSE(Child(group)->isEnabled()) << group;
+    for (const char* hidden : {"TypeGroup", "RadioGroup1", "Panel5", "Image1"}) {
+        EXPECT_TRUE(Child(hidden)->isHidden()) << hidden;
+        EXPECT_FALSE(Child(hidden)->isEnabled()) << hidden;
     }
+    for (const char* edit : {"ManuEdit", "IcTypeEdit"})
+        EXPECT_TRUE(Child<QLineEdit>(edit)->isReadOnly()) << edit;
 }
 
 TEST_F(SelectDialogTest, MadeAtStartUpItReadsTheCatalogueOnlyWhenShown) {
@@ -205,17 +209,27 @@ TEST_F(SelectDialogTest, TheMouseChoosesAndADoubleClickTakesTheType) {
     EXPECT_EQ(form_->Core()->Device().TypeNum, "VM89E58");
 }
 
-TEST_F(SelectDialogTest, TheKeyboardTypesAChoiceAndEscapeCancels) {
+TEST_F(SelectDialogTest, TheEditsTakeNoTypingReturnTakesTheTypeAndEscapeCancels) {
     dialog_->show();
-    auto* edit = Child<QLineEdit>("IcTypeEdit");
-    edit->setFocus();
-    edit->selectAll();
-    Type(edit, "29");
-    EXPECT_EQ(edit->text(), "29");  // the operator's text stays while typing
-    EXPECT_EQ(Child<QListWidget>("NumListBox")->currentItem()->text(), "29F040");
-    EXPECT_EQ(Text("SizeLabel"), "SIZE : 512K x 8 ");
-    Key(edit, Qt::Key_Return);
-    EXPECT_EQ(edit->text(), "29F040");
+    auto* types = Child<QListWidget>("NumListBox");
+    for (const char* name : {"ManuEdit", "IcTypeEdit"}) {
+        SCOPED_TRACE(name);
+        auto* edit = Child<QLineEdit>(name);
+        const QString before = edit->text();
+        edit->setFocus();
+        edit->selectAll();
+        Type(edit, "29");
+        Key(edit, Qt::Key_Backspace);
+        EXPECT_EQ(edit->text(), before);
+        EXPECT_EQ(Selection().Manufacturer(), "General Type");
+        EXPECT_EQ(types->currentItem()->text(), "27C1024");
+        EXPECT_EQ(Text("SizeLabel"), "SIZE : 64K x 16 ");
+    }
+    // The keyboard chooses in the lists; Return takes the type shown.
+    types->setFocus();
+    Key(types, Qt::Key_End);
+    EXPECT_EQ(Child<QLineEdit>("IcTypeEdit")->text(), "29F040");
+    Key(Child<QLineEdit>("IcTypeEdit"), Qt::Key_Return);
     EXPECT_EQ(dialog_->result(), QDialog::Accepted);
     EXPECT_EQ(History().ReadString("SelectDlg", "TypeNum", ""), "29F040");
 
@@ -284,14 +298,43 @@ TEST_F(SelectDialogTest, ThePictureIsDrawnFromItsFileInDevicePixels) {
     }
 }
 
-TEST_F(SelectDialogTest, TheHiddenTotalCountsEveryType) {
+TEST_F(SelectDialogTest, TheHiddenPictureCountsNothing) {
+    // The total behind the picture's Alt+Ctrl double click: the picture is
+    // hidden and disabled, so no click reaches it.
     auto* picture = Child<MakerPictureBox>("Image1");
-    const QPoint at = picture->rect().center();
-    SendMouse(picture, QEvent::MouseButtonDblClick, at, Qt::AltModifier);
+    SendMouse(picture, QEvent::MouseButtonDblClick, picture->rect().center(),
+              Qt::AltModifier | Qt::ControlModifier);
     EXPECT_TRUE(messages_.shown.empty());
-    SendMouse(picture, QEvent::MouseButtonDblClick, at, Qt::AltModifier | Qt::ControlModifier);
-    EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"9"});
     EXPECT_EQ(Selection().Manufacturer(), "General Type");
+}
+
+// Only the programmer needs a device's FPGA image: chosen without it, the
+// device opens the Sum dialog on its range and is the same type chosen again.
+TEST_F(SelectDialogTest, ADeviceWithoutItsFpgaImageKeepsItsRange) {
+    fs::remove(dir_.Path() + "FPGA/MEM8.BIN");
+    for (bool typeChanged : {true, false}) {
+        dialog_->show();
+        ClickRow(Child<QListWidget>("MaunListBox"), "General Type");
+        ClickRow(Child<QListWidget>("NumListBox"), "27C256");
+        auto* ok = Child<QPushButton>("OKBtn");
+        Click(ok, ok->rect().center());
+        ASSERT_EQ(dialog_->result(), QDialog::Accepted);
+        EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"No found MEM8.BIN"});
+        EXPECT_EQ(form_->Core()->Device().TypeChanged, typeChanged);
+        messages_.Clear();
+    }
+    std::string start, end;
+    QTimer::singleShot(0, [&] {
+        QWidget* sum = QApplication::activeModalWidget();
+        ASSERT_NE(sum, nullptr);
+        EXPECT_EQ(sum->objectName(), "GetSumDialog");
+        start = sum->findChild<QLineEdit*>(QStringLiteral("StardAddEdit"))->text().toStdString();
+        end = sum->findChild<QLineEdit*>(QStringLiteral("EndAddEdit"))->text().toStdString();
+        static_cast<QDialog*>(sum)->reject();
+    });
+    form_->Core()->GetSumClick();
+    EXPECT_EQ(start, "0000000");
+    EXPECT_EQ(end, "0007FFF");
 }
 
 TEST_F(SelectDialogTest, TheTypeStepShowsTheDialogOverTheCopyPage) {
