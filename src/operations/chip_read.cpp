@@ -35,11 +35,6 @@ constexpr ReadTextSet kRead16{kErrChunkAlloc128, kErrDataRead,
 
 }  // namespace
 
-bool ReadBackOperations::ReadChip64K() { return ReadArea(false, false); }
-bool ReadBackOperations::ReadChipExtArea() { return ReadArea(false, true); }
-bool ReadBackOperations::ReadChip128K() { return ReadArea(true, false); }
-bool ReadBackOperations::ReadChipExtArea128K() { return ReadArea(true, true); }
-
 bool ReadBackOperations::ReadArea(bool wide, bool ext) {
     OperationFrame::OperationScope scope(frame_);
     constexpr CopyStep step = CopyStep::Read;

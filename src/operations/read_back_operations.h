@@ -69,11 +69,6 @@ public:
     // device's read_mode names, the checksum, and for option types 2 and 3
     // the option words. True when everything it read arrived.
     bool readClick();
-    // The four area reads; each shows its outcome on the Read step.
-    bool ReadChip64K();
-    bool ReadChipExtArea();
-    bool ReadChip128K();
-    bool ReadChipExtArea128K();
 
     // --- Verify and confirm ----------------------------------------------------------
     // Option type 1: on the programmer; others: the main area read back and
@@ -97,7 +92,8 @@ public:
 private:
     struct CompareKind;
 
-    // Read (chip_read.cpp).
+    // Read (chip_read.cpp). One area, main or extended, 8-bit or 16-bit, into
+    // the buffer (or the fuse map); shows its outcome on the Read step.
     bool ReadArea(bool wide, bool ext);
     // Option type 1: the chip option block and the programmer's checksum.
     bool ReadOptionBlock(bool wide);
