@@ -15,7 +15,7 @@ struct ReadBackOperations::CompareKind {
     CopyStep step;  // the pictures: Confirm or Verify
     bool ext;
     bool verify;
-    uint32_t OperationGuards::*guard;
+    bool OperationGuards::*guard;
 };
 
 namespace {
@@ -71,7 +71,7 @@ std::span<const uint8_t> AsFuses(std::span<const uint8_t> chip, std::vector<uint
 
 }  // namespace
 
-bool ReadBackOperations::CompareArea(const CompareKind& kind, int mode) {
+bool ReadBackOperations::CompareArea(const CompareKind& kind, OperationMode mode) {
     OperationFrame::OperationScope scope(frame_);
     const CopyStep step = kind.step;
     const bool mainArea = !kind.ext;
@@ -98,7 +98,7 @@ bool ReadBackOperations::CompareArea(const CompareKind& kind, int mode) {
     auto fail = [&](const char* message) {
         if (message) messages_.ShowMessage(message);
         frame_.FailStep(step);
-        frame_.Run.ReadOkFlag = 0;
+        frame_.Run.ReadOkFlag = false;
         return false;
     };
     // A width the operations do not know compares nothing: that is no pass.
@@ -106,26 +106,26 @@ bool ReadBackOperations::CompareArea(const CompareKind& kind, int mode) {
 
     bool setUp = frame_.DeviceUsable();
     if (mainArea && !kind.verify) {
-        if (mode == kModeReady) {
+        if (mode == OperationMode::Ready) {
             // The Read step reads "ready" again: what it read is not what is compared.
             page_.Show(CopyStep::Read, StepImage::Ready);
             page_.Show(CopyStep::Read, StepImage::Highlight);
             page_.Show(CopyStep::Read, StepImage::Working);
             setUp = setUp && frame_.RunFirstSetup();
-        } else if (mode == kModeRerun && frame_.Run.ReadOkFlag == 1) {
+        } else if (mode == OperationMode::Rerun && frame_.Run.ReadOkFlag) {
             page_.Hide(CopyStep::Read, StepImage::Ready);
             page_.Hide(CopyStep::Read, StepImage::Highlight);
             page_.Hide(CopyStep::Read, StepImage::Working);
         }
-    } else if (mainVerify && (mode == kModeReady || mode == kModeRerun)) {
+    } else if (mainVerify && (mode == OperationMode::Ready || mode == OperationMode::Rerun)) {
         setUp = setUp && frame_.RunFirstSetup();
     }
     if (!setUp) {
-        if (mainArea && mode != kModeReady)
+        if (mainArea && mode != OperationMode::Ready)
             frame_.FailStep(step);
         else
             frame_.SetupFailStep(step);
-        frame_.Run.ReadOkFlag = 0;
+        frame_.Run.ReadOkFlag = false;
         return false;
     }
 
@@ -197,7 +197,7 @@ bool ReadBackOperations::CompareArea(const CompareKind& kind, int mode) {
         return false;
     }
 
-    if (mainArea) frame_.Run.VerifyErrorsFound = errors != 0 ? 1 : 0;
+    if (mainArea) frame_.Run.VerifyErrorsFound = errors != 0;
     page_.FillBar2();
     if (errors != 0) return fail(nullptr);
 
@@ -213,7 +213,7 @@ bool ReadBackOperations::CompareArea(const CompareKind& kind, int mode) {
     return true;
 }
 
-bool ReadBackOperations::ConfirmDevice(int mode) {
+bool ReadBackOperations::ConfirmDevice(OperationMode mode) {
     static constexpr CompareKind kKind{CopyStep::Confirm, false, false,
                                        &OperationGuards::ConfirmGuard};
     return CompareArea(kKind, mode);
@@ -222,15 +222,15 @@ bool ReadBackOperations::ConfirmDevice(int mode) {
 bool ReadBackOperations::ConfirmExtArea() {
     static constexpr CompareKind kKind{CopyStep::Confirm, true, false,
                                        &OperationGuards::ConfirmGuard};
-    return CompareArea(kKind, kModeRun);
+    return CompareArea(kKind, OperationMode::RunStep);
 }
 
 bool ReadBackOperations::VerifyExtArea() {
     static constexpr CompareKind kKind{CopyStep::Verify, true, true, &OperationGuards::VerifyGuard};
-    return CompareArea(kKind, kModeRun);
+    return CompareArea(kKind, OperationMode::RunStep);
 }
 
-bool ReadBackOperations::verify_1Click(int mode) {
+bool ReadBackOperations::verify_1Click(OperationMode mode) {
     if (device_.FuseTypeDigit != 1) {
         static constexpr CompareKind kKind{CopyStep::Verify, false, true,
                                            &OperationGuards::VerifyGuard};
@@ -253,7 +253,7 @@ bool ReadBackOperations::OnProgrammerVerify(CopyStep step, int passes) {
     auto fail = [&](const char* message) {
         frame_.FailStep(step);
         if (message) messages_.ShowMessage(message);
-        frame_.Run.ReadOkFlag = 0;
+        frame_.Run.ReadOkFlag = false;
         return false;
     };
     // The programmer compares on the read voltages: they go out with the
@@ -287,8 +287,9 @@ void ReadBackOperations::VerifyStep(bool ignoreRunForSound) {
         return;
     }
     frame_.SetVoltages(kReadVcc);
-    frame_.Run.VerifyPass = 1;
-    if (verify_1Click(kModeReady) && frame_.ExtAreaNotEmpty() && frame_.Run.VerifyErrorsFound == 0)
+    frame_.Run.VerifyPass = true;
+    if (verify_1Click(OperationMode::Ready) && frame_.ExtAreaNotEmpty() &&
+        !frame_.Run.VerifyErrorsFound)
         VerifyExtArea();
 }
 
@@ -300,17 +301,17 @@ void ReadBackOperations::verify_nClick() {
 
 void ReadBackOperations::verify_pClick() {
     OperationFrame::OperationScope scope(frame_);
-    frame_.Guards.VerifyGuard = 1;
+    frame_.Guards.VerifyGuard = true;
     frame_.UpdateCopyButtons(2);
     page_.Hide(CopyStep::Verify, StepImage::Ready);
     page_.Hide(CopyStep::Verify, StepImage::Highlight);
     page_.Show(CopyStep::Verify, StepImage::Working);
     page_.Show(StatusImage::Pass);
     page_.Show(StatusImage::Wait);
-    frame_.Guards.VerifyGuard = 0;
+    frame_.Guards.VerifyGuard = false;
     if (device_.FuseTypeDigit != 1) frame_.UpdateCopyButtons(2);
     VerifyStep(false);
-    frame_.Guards.VerifyGuard = 0;
+    frame_.Guards.VerifyGuard = false;
 }
 
 void ReadBackOperations::verify_fClick() {
@@ -318,19 +319,18 @@ void ReadBackOperations::verify_fClick() {
     frame_.ResetForRerun(CopyStep::Verify, frame_.Guards.VerifyGuard);
     if (device_.FuseTypeDigit == 1) {
         VerifyStep(true);
-    } else if (frame_.Run.VerifyPass == 1) {
+    } else if (frame_.Run.VerifyPass) {
         // Before any verify ran, the picture only resets.
         frame_.UpdateCopyButtons(2);
         VerifyStep(false);
     }
-    frame_.Guards.VerifyGuard = 0;
+    frame_.Guards.VerifyGuard = false;
 }
 
-void ReadBackOperations::ConfirmStep(int mode) {
+void ReadBackOperations::ConfirmStep(OperationMode mode) {
     if (device_.FuseTypeDigit == 1) {
         OnProgrammerVerify(CopyStep::Confirm, 2);
-    } else if (ConfirmDevice(mode) && frame_.ExtAreaNotEmpty() &&
-               frame_.Run.VerifyErrorsFound == 0) {
+    } else if (ConfirmDevice(mode) && frame_.ExtAreaNotEmpty() && !frame_.Run.VerifyErrorsFound) {
         ConfirmExtArea();
     }
     frame_.PassSoundIfDue(true);
@@ -339,20 +339,20 @@ void ReadBackOperations::ConfirmStep(int mode) {
 void ReadBackOperations::confirm_nClick() {
     OperationFrame::OperationScope scope(frame_);
     frame_.UpdateCopyButtons(2);
-    ConfirmStep(kModeReady);
+    ConfirmStep(OperationMode::Ready);
 }
 
 void ReadBackOperations::ConfirmRerun() {
     OperationFrame::OperationScope scope(frame_);
-    frame_.Guards.ConfirmGuard = 1;
+    frame_.Guards.ConfirmGuard = true;
     frame_.UpdateCopyButtons(2);
     page_.Show(CopyStep::Confirm, StepImage::Ready);
     page_.Show(CopyStep::Confirm, StepImage::Working);
     page_.Show(StatusImage::Pass);
     page_.Show(StatusImage::Wait);
-    frame_.Guards.ConfirmGuard = 0;
-    ConfirmStep(kModeRerun);
-    frame_.Guards.ConfirmGuard = 0;
+    frame_.Guards.ConfirmGuard = false;
+    ConfirmStep(OperationMode::Rerun);
+    frame_.Guards.ConfirmGuard = false;
 }
 
 }  // namespace burnmark

@@ -50,7 +50,7 @@ bool ReadBackOperations::ReadArea(bool wide, bool ext) {
     auto fail = [&](const char* message) {
         if (message) messages_.ShowMessage(message);
         frame_.FailStep(step);
-        frame_.Run.ReadOkFlag = 0;
+        frame_.Run.ReadOkFlag = false;
         return false;
     };
 
@@ -97,7 +97,7 @@ bool ReadBackOperations::ReadArea(bool wide, bool ext) {
     page_.Hide(step, StepImage::Working);
     page_.Show(step, StepImage::Fail);
     page_.Show(step, StepImage::Pass);
-    frame_.Run.ReadOkFlag = 1;
+    frame_.Run.ReadOkFlag = true;
     page_.FillBar2();
     page_.SetMulti(true);
     page_.SetMultiHint(true);
@@ -108,7 +108,7 @@ bool ReadBackOperations::ReadOptionBlock(bool wide) {
     auto fail = [&](const char* message) {
         messages_.ShowMessage(message);
         frame_.FailStep(CopyStep::Read);
-        frame_.Run.ReadOkFlag = 0;
+        frame_.Run.ReadOkFlag = false;
         return false;
     };
     // Read aside first: a block that did not arrive whole leaves the words as they were.
@@ -149,7 +149,7 @@ bool ReadBackOperations::ReadOptionWordsTail() {
     if (!optionReadBack_) return true;
     auto fail = [&] {
         frame_.FailStep(CopyStep::Read);
-        frame_.Run.ReadOkFlag = 0;
+        frame_.Run.ReadOkFlag = false;
         return false;
     };
     if (!link_.Execute(OpExtractOptions)) {
@@ -168,7 +168,7 @@ bool ReadBackOperations::readClick() {
     OperationFrame::OperationScope scope(frame_);
     constexpr CopyStep step = CopyStep::Read;
     // A flag left from an earlier read would confirm a chip that was not read.
-    frame_.Run.ReadOkFlag = 0;
+    frame_.Run.ReadOkFlag = false;
     if (frame_.Guards.ReadGuard) return true;
 
     // The block gets the definition's values afresh; the buffer is sized
@@ -215,7 +215,7 @@ void ReadBackOperations::ReadStep() {
     page_.Show(CopyStep::Read, StepImage::Pass);
     page_.Show(CopyStep::Read, StepImage::Working);
     readClick();
-    if (frame_.Run.ReadOkFlag != 1) return;
+    if (!frame_.Run.ReadOkFlag) return;
 
     if (!page_.Box(CopyCheckBox::check_confirm).checked) {
         frame_.PassSoundIfDue(true);
@@ -224,11 +224,11 @@ void ReadBackOperations::ReadStep() {
     // The automatic confirm, on the set-up the read made.
     if (device_.FuseTypeDigit == 1) {
         if (OnProgrammerVerify(CopyStep::Confirm, 2)) frame_.PassSoundIfDue(true);
-    } else if (ConfirmDevice(kModeRerun) && frame_.ExtAreaNotEmpty() &&
-               frame_.Run.VerifyErrorsFound == 0) {
+    } else if (ConfirmDevice(OperationMode::Rerun) && frame_.ExtAreaNotEmpty() &&
+               !frame_.Run.VerifyErrorsFound) {
         ConfirmExtArea();
     }
-    frame_.Run.ReadOkFlag = 0;
+    frame_.Run.ReadOkFlag = false;
 }
 
 void ReadBackOperations::read_nClick() {
@@ -238,7 +238,7 @@ void ReadBackOperations::read_nClick() {
 
 void ReadBackOperations::ReadRerun() {
     OperationFrame::OperationScope scope(frame_);
-    frame_.Guards.ReadGuard = 1;
+    frame_.Guards.ReadGuard = true;
     frame_.UpdateCopyButtons(2);
     page_.Hide(CopyStep::Read, StepImage::Ready);
     page_.Hide(CopyStep::Read, StepImage::Highlight);
@@ -246,11 +246,11 @@ void ReadBackOperations::ReadRerun() {
     page_.Show(CopyStep::Read, StepImage::Pass);
     page_.Show(StatusImage::Pass);
     page_.Show(StatusImage::Wait);
-    frame_.Guards.ReadGuard = 0;
+    frame_.Guards.ReadGuard = false;
     ReadStep();
     page_.Hide(CopyStep::Read, StepImage::Working);
     if (!page_.Box(CopyCheckBox::check_confirm).checked) frame_.PassSoundIfDue(true);
-    frame_.Guards.ReadGuard = 0;
+    frame_.Guards.ReadGuard = false;
 }
 
 void ReadBackOperations::ReOffer(CopyStep own, bool withEraseAndCheck, bool runReady) {
@@ -275,7 +275,7 @@ void ReadBackOperations::ReOffer(CopyStep own, bool withEraseAndCheck, bool runR
             for (StepImage image : kReadyLayers) page_.Show(offer.step, image);
         }
     }
-    if (runReady) frame_.Run.RunReady = 1;
+    if (runReady) frame_.Run.RunReady = true;
 }
 
 }  // namespace burnmark

@@ -73,7 +73,7 @@ bool DownloadOperations::OpenProgramStep(CopyStep step) {
     return true;
 }
 
-bool DownloadOperations::program_1Click(int mode) {
+bool DownloadOperations::program_1Click(OperationMode mode) {
     OperationFrame::OperationScope scope(frame_);
     constexpr CopyStep step = CopyStep::Program;
     const DataWidth width = OperationDataWidth(device_);
@@ -102,9 +102,9 @@ bool DownloadOperations::program_1Click(int mode) {
         return false;
     }
     bool setUp = frame_.DeviceUsable();
-    if (setUp && mode == kModeReady) {
+    if (setUp && mode == OperationMode::Ready) {
         setUp = frame_.RunFirstSetup();
-    } else if (setUp && mode == kModeRerun) {
+    } else if (setUp && mode == OperationMode::Rerun) {
         page_.Hide(step, StepImage::Pass);
         page_.Show(step, StepImage::Working);
         setUp = frame_.RunFirstSetup();
@@ -148,7 +148,7 @@ bool DownloadOperations::program_1Click(int mode) {
             if (!chunk) {
                 messages_.ShowMessage(kErrChunkAlloc);
                 frame_.FailStep(step);
-                frame_.Run.ReadOkFlag = 0;
+                frame_.Run.ReadOkFlag = false;
                 return false;
             }
             FillChunk(*chunk, source, b * kBank8Bytes, source.size());
@@ -347,13 +347,13 @@ bool DownloadOperations::SendBufferToProgrammer() {
 
 // ---- Picture handlers -------------------------------------------------------------------------
 
-void DownloadOperations::ProgramWithExtArea(int mode, bool rerun) {
+void DownloadOperations::ProgramWithExtArea(OperationMode mode, bool rerun) {
     bool ok = program_1Click(mode);
     if (ok && device_.FuseTypeDigit != 1 && frame_.ExtAreaNotEmpty()) {
         if (!ProgramExtArea()) {
             frame_.ShowOperationFail();
-            frame_.Run.RunActive = 0;
-            frame_.Run.RunFailed = 1;
+            frame_.Run.RunActive = false;
+            frame_.Run.RunFailed = true;
             ok = false;
         }
     }
@@ -363,14 +363,14 @@ void DownloadOperations::ProgramWithExtArea(int mode, bool rerun) {
 void DownloadOperations::prog_nClick() {
     OperationFrame::OperationScope scope(frame_);
     frame_.UpdateCopyButtons(2);
-    ProgramWithExtArea(kModeReady, false);
+    ProgramWithExtArea(OperationMode::Ready, false);
 }
 
 void DownloadOperations::ProgRerun() {
     OperationFrame::OperationScope scope(frame_);
     frame_.ResetForRerun(CopyStep::Program, frame_.Guards.ProgramGuard);
-    ProgramWithExtArea(kModeRerun, true);
-    frame_.Guards.ProgramGuard = 0;
+    ProgramWithExtArea(OperationMode::Rerun, true);
+    frame_.Guards.ProgramGuard = false;
 }
 
 }  // namespace burnmark

@@ -26,7 +26,7 @@ public:
     DownloadOperations& operator=(const DownloadOperations&) = delete;
 
     // The main area, from the device's start bank on.
-    bool program_1Click(int mode);
+    bool program_1Click(OperationMode mode);
     // The extended area; no set-up of its own, it runs right after program.
     bool ProgramExtArea();
     // The whole buffer into the programmer's RAM, nothing programmed; no
@@ -44,7 +44,7 @@ private:
 
     bool SendChunk(const ChunkPlan& plan, const TransferChunk& chunk);
     void ProgRerun();
-    void ProgramWithExtArea(int mode, bool rerun);
+    void ProgramWithExtArea(OperationMode mode, bool rerun);
 
     OperationFrame& frame_;
     DeviceRecord& device_;

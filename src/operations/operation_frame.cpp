@@ -181,9 +181,9 @@ bool OperationFrame::ExtAreaNotEmpty() const {
 }
 
 void OperationFrame::PassSoundIfDue(bool ignoreRun) {
-    // After Stop, RunActive is 0 while the run is still going: the run alone
+    // After Stop, RunActive is clear while the run is still going: the run alone
     // decides its sound.
-    if (page_.Visible(StatusImage::Pass) && (ignoreRun || (Run.RunActive == 0 && runDepth_ == 0)))
+    if (page_.Visible(StatusImage::Pass) && (ignoreRun || (!Run.RunActive && runDepth_ == 0)))
         sounds_.PassSound();
 }
 
@@ -244,14 +244,14 @@ BufferLock OperationFrame::LockDataBuffer() {
     return lock;
 }
 
-void OperationFrame::ResetForRerun(CopyStep step, uint32_t& guard) {
-    guard = 1;
+void OperationFrame::ResetForRerun(CopyStep step, bool& guard) {
+    guard = true;
     UpdateCopyButtons(1);
     page_.Show(step, StepImage::Ready);
     page_.Show(step, StepImage::Working);
     page_.Show(StatusImage::Pass);
     page_.Show(StatusImage::Wait);
-    guard = 0;
+    guard = false;
 }
 
 }  // namespace burnmark

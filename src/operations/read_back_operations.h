@@ -73,8 +73,8 @@ public:
     // --- Verify and confirm ----------------------------------------------------------
     // Option type 1: on the programmer; others: the main area read back and
     // compared with the buffer (or the fuse map).
-    bool verify_1Click(int mode);
-    bool ConfirmDevice(int mode);
+    bool verify_1Click(OperationMode mode);
+    bool ConfirmDevice(OperationMode mode);
     bool ConfirmExtArea();
     bool VerifyExtArea();
 
@@ -108,10 +108,10 @@ private:
     void ReOffer(CopyStep own, bool withEraseAndCheck, bool runReady);
 
     // Compare (chip_compare.cpp).
-    bool CompareArea(const CompareKind& kind, int mode);
+    bool CompareArea(const CompareKind& kind, OperationMode mode);
     bool OnProgrammerVerify(CopyStep step, int passes);
     void VerifyStep(bool ignoreRunForSound);
-    void ConfirmStep(int mode);
+    void ConfirmStep(OperationMode mode);
     void ConfirmRerun();
 
     OperationFrame& frame_;

@@ -6,7 +6,7 @@ namespace burnmark {
 
 struct SimpleOperations::SimpleOperation {
     CopyStep step;
-    uint32_t OperationGuards::*guard;
+    bool OperationGuards::*guard;
     bool extAreaInSize;  // erase counts the extended area into the small size
     VoltageIndex voltages;
     int32_t barAfterStartWords;
@@ -22,7 +22,7 @@ bool SimpleOperations::Finish() {
     return true;
 }
 
-bool SimpleOperations::RunSimple(const SimpleOperation& op, int mode) {
+bool SimpleOperations::RunSimple(const SimpleOperation& op, OperationMode mode) {
     OperationFrame::OperationScope scope(frame_);
 
     page_.SetBar21Visible(true);
@@ -48,9 +48,9 @@ bool SimpleOperations::RunSimple(const SimpleOperation& op, int mode) {
     if (frame_.Guards.*op.guard) return Finish();
 
     bool setUp = frame_.DeviceUsable();
-    if (setUp && mode == kModeReady) {
+    if (setUp && mode == OperationMode::Ready) {
         setUp = frame_.RunFirstSetup();
-    } else if (setUp && mode == kModeRerun) {
+    } else if (setUp && mode == OperationMode::Rerun) {
         page_.Hide(op.step, StepImage::Pass);
         page_.Show(op.step, StepImage::Working);
         setUp = frame_.RunFirstSetup();
@@ -94,13 +94,13 @@ bool SimpleOperations::RunSimple(const SimpleOperation& op, int mode) {
     return Finish();
 }
 
-bool SimpleOperations::erase_1Click(int mode) {
+bool SimpleOperations::erase_1Click(OperationMode mode) {
     static constexpr SimpleOperation kErase{
         CopyStep::Erase, &OperationGuards::EraseGuard, true, kEraseVcc, 20, 30, 85, OpErase};
     return RunSimple(kErase, mode);
 }
 
-bool SimpleOperations::check_1Click(int mode) {
+bool SimpleOperations::check_1Click(OperationMode mode) {
     static constexpr SimpleOperation kBlank{
         CopyStep::Check, &OperationGuards::BlankGuard, false, kReadVcc, 30, 60, 60, OpBlankCheck};
     return RunSimple(kBlank, mode);
@@ -108,7 +108,7 @@ bool SimpleOperations::check_1Click(int mode) {
 
 // ---- Protect ---------------------------------------------------------------------------------
 
-bool SimpleOperations::ProtectDevice(int mode) {
+bool SimpleOperations::ProtectDevice(OperationMode mode) {
     (void)mode;  // protect sets the programmer up in every mode
     OperationFrame::OperationScope scope(frame_);
     constexpr CopyStep step = CopyStep::Secur;
@@ -187,42 +187,42 @@ bool SimpleOperations::ProtectDevice(int mode) {
 void SimpleOperations::erace_nClick() {
     OperationFrame::OperationScope scope(frame_);
     frame_.UpdateCopyButtons(2);
-    erase_1Click(kModeReady);
+    erase_1Click(OperationMode::Ready);
 }
 
 void SimpleOperations::EraseRerun() {
     OperationFrame::OperationScope scope(frame_);
     frame_.ResetForRerun(CopyStep::Erase, frame_.Guards.EraseGuard);
-    erase_1Click(kModeRerun);
-    frame_.Guards.EraseGuard = 0;
+    erase_1Click(OperationMode::Rerun);
+    frame_.Guards.EraseGuard = false;
 }
 
 void SimpleOperations::check_nClick() {
     OperationFrame::OperationScope scope(frame_);
     frame_.UpdateCopyButtons(2);
-    check_1Click(kModeReady);
+    check_1Click(OperationMode::Ready);
 }
 
 void SimpleOperations::CheckRerun() {
     OperationFrame::OperationScope scope(frame_);
     frame_.ResetForRerun(CopyStep::Check, frame_.Guards.BlankGuard);
-    check_1Click(kModeRerun);
-    frame_.Guards.BlankGuard = 0;
+    check_1Click(OperationMode::Rerun);
+    frame_.Guards.BlankGuard = false;
 }
 
 void SimpleOperations::secur_nClick() {
     OperationFrame::OperationScope scope(frame_);
     frame_.UpdateCopyButtons(2);
-    ProtectDevice(kModeReady);
+    ProtectDevice(OperationMode::Ready);
 }
 
 void SimpleOperations::SecurRerun() {
     OperationFrame::OperationScope scope(frame_);
     frame_.ResetForRerun(CopyStep::Secur, frame_.Guards.SecurityGuard);
-    ProtectDevice(kModeRerun);
+    ProtectDevice(OperationMode::Rerun);
     // The re-run sounds its pass once more, run or no run.
     frame_.PassSoundIfDue(true);
-    frame_.Guards.SecurityGuard = 0;
+    frame_.Guards.SecurityGuard = false;
 }
 
 }  // namespace burnmark

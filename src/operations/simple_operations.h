@@ -37,9 +37,9 @@ public:
     void SetOptionDataSender(OptionDataSender* sender) { optionSender_ = sender; }
 
     // True on a pass (or when the step's guard is set), false on a failure.
-    bool erase_1Click(int mode);
-    bool check_1Click(int mode);
-    bool ProtectDevice(int mode);
+    bool erase_1Click(OperationMode mode);
+    bool check_1Click(OperationMode mode);
+    bool ProtectDevice(OperationMode mode);
 
     // --- Copy-page picture handlers ---------------------------------------------------
     void erace_nClick();
@@ -55,7 +55,7 @@ public:
 private:
     struct SimpleOperation;
 
-    bool RunSimple(const SimpleOperation& op, int mode);
+    bool RunSimple(const SimpleOperation& op, OperationMode mode);
     // ProgressBar21 full and hidden, ProgressBar2 shown: the end of every pass.
     bool Finish();
     void EraseRerun();
