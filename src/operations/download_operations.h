@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 
 #include "operations/operation_frame.h"
 
@@ -40,9 +42,10 @@ public:
 
 private:
     bool OpenProgramStep(CopyStep step);
-    struct ChunkPlan;
-
-    bool SendChunk(const ChunkPlan& plan, const TransferChunk& chunk);
+    // What program writes: the fuse map of an 8-bit device that has one, else
+    // the data buffer, locked into lock. None when it cannot be had (its text
+    // shown).
+    std::optional<std::span<const uint8_t>> ProgramSource(bool wide, BufferLock& lock);
     void ProgRerun();
     void ProgramWithExtArea(OperationMode mode, bool rerun);
 

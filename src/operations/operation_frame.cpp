@@ -163,6 +163,15 @@ bool OperationFrame::RunFirstSetup() {
     return link_.FirstSetup(MakeSetupDevice(device_, IsFirstSetup(device_.Manufacturer)));
 }
 
+bool OperationFrame::SetUpForMode(CopyStep step, OperationMode mode) {
+    if (!DeviceUsable()) return false;
+    if (mode == OperationMode::Rerun) {
+        page_.Hide(step, StepImage::Pass);
+        page_.Show(step, StepImage::Working);
+    }
+    return mode == OperationMode::RunStep || RunFirstSetup();
+}
+
 void OperationFrame::FailStep(CopyStep step) {
     page_.Hide(step, StepImage::Working);
     page_.Hide(step, StepImage::Pass);

@@ -141,6 +141,11 @@ public:
     bool DeviceUsable() const;
     // FirstSetup for the selected device.
     bool RunFirstSetup();
+    // The set-up a mode asks for: Ready sets the programmer up, Rerun first
+    // shows the step's working picture over its pass picture, and RunStep
+    // works on the run's set-up. False when the device is not usable or the
+    // set-up failed.
+    bool SetUpForMode(CopyStep step, OperationMode mode);
     // The step's failed picture: working and pass hidden, fail shown, then the
     // failure display.
     void FailStep(CopyStep step);
