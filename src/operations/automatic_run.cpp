@@ -48,6 +48,46 @@ bool AutomaticRun::RunStep(CopyStep step) {
     }
 }
 
+bool AutomaticRun::SetUpRun() {
+    RunState& run = frame_.Run;
+    bool anyWanted = false;
+    for (const RunStepRow& row : kSteps) anyWanted = anyWanted || Wanted(row.step);
+    if (!anyWanted) return true;
+    if (!frame_.DeviceUsable() || !frame_.RunFirstSetup()) {
+        // The set-up has said why. Only a programmer that answers makes it a
+        // failed run: without one the hardware message stands alone.
+        if (frame_.Link().Transport().UsbOpen(ProgrammerProductId)) {
+            run.RunFailed = true;
+            frame_.ShowOperationFail();
+        }
+        return false;
+    }
+    run.RunActive = run.RunReady;
+    return true;
+}
+
+void AutomaticRun::RunSteps() {
+    RunState& run = frame_.Run;
+    for (const RunStepRow& row : kSteps) {
+        // Stop came before the steps began (no run was active to take it):
+        // the run ends as stopped.
+        if (run.StopFlag) {
+            run.RunActive = false;
+            run.RunFailed = true;
+            return;
+        }
+        if (!run.RunActive || !Wanted(row.step)) continue;
+        const bool passed = RunStep(row.step);
+        if (TakeUserStop()) frame_.Operator().ShowMessage(kUserStopText);
+        if (!passed) {
+            frame_.ShowOperationFail();
+            run.RunActive = false;
+            run.RunFailed = true;
+            return;
+        }
+    }
+}
+
 bool AutomaticRun::Run_HintClick() {
     // One failure sound for the whole run, and none of the steps' own pass sounds.
     OperationFrame::OperationScope scope(frame_);
@@ -60,42 +100,9 @@ bool AutomaticRun::Run_HintClick() {
         run.RunFailed = false;
         run.RunReady = true;
         frame_.UpdateCopyButtons(2);
-
-        bool anyWanted = false;
-        for (const RunStepRow& row : kSteps) anyWanted = anyWanted || Wanted(row.step);
-        if (anyWanted) {
-            if (!frame_.DeviceUsable() || !frame_.RunFirstSetup()) {
-                // The set-up has said why. Only a programmer that answers
-                // makes it a failed run: without one the hardware message
-                // stands alone.
-                if (frame_.Link().Transport().UsbOpen(ProgrammerProductId)) {
-                    run.RunFailed = true;
-                    frame_.ShowOperationFail();
-                }
-                return false;
-            }
-            run.RunActive = run.RunReady;
-        }
+        if (!SetUpRun()) return false;
         frame_.Guards.BlankGuard = false;
-
-        for (const RunStepRow& row : kSteps) {
-            // Stop came before the steps began (no run was active to take it):
-            // the run ends as stopped.
-            if (run.StopFlag) {
-                run.RunActive = false;
-                run.RunFailed = true;
-                break;
-            }
-            if (!run.RunActive || !Wanted(row.step)) continue;
-            const bool passed = RunStep(row.step);
-            if (TakeUserStop()) frame_.Operator().ShowMessage(kUserStopText);
-            if (!passed) {
-                frame_.ShowOperationFail();
-                run.RunActive = false;
-                run.RunFailed = true;
-                break;
-            }
-        }
+        RunSteps();
         if (run.RunActive) {
             run.RunActive = false;
             run.StopFlag = false;

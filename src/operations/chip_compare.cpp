@@ -4,6 +4,8 @@
 // buffer just downloaded.
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "operations/chip_transfer.h"
@@ -69,7 +71,104 @@ std::span<const uint8_t> AsFuses(std::span<const uint8_t> chip, std::vector<uint
     return into;
 }
 
+// What a failing chunk of a compare says: the main-area verify names every
+// status failure a protected chip; the others tell it apart by the chunk's
+// place in its bank.
+ChunkTexts CompareTexts(bool mainVerify, bool wide) {
+    ChunkTexts texts;
+    texts.chunkAlloc = kErrChunkAlloc;
+    texts.dataRequest = kErrDataRead;
+    texts.dataRead = kErrReadData;
+    if (mainVerify) {
+        for (auto& status : texts.status)
+            status = {kErrProtectedCannotRead, kErrProtectedCannotRead, nullptr};
+    } else if (wide) {
+        texts.status[0] = {kErrProtectedCannotRead, kErrCannotReadShort, nullptr};
+        texts.status[1] = {kErrChipProtected, kErrCannotReadComma, nullptr};
+    } else {
+        for (auto& status : texts.status)
+            status = {kErrChipProtected, kErrCannotReadComma, kErrProtectedCannotRead};
+    }
+    return texts;
+}
+
+// Walks the area and compares each chunk with the buffer side, piece by
+// piece; errors counts (or the list holds) the differences.
+bool CompareWalk(OperationFrame& frame, const ChipArea& area, const ChunkTexts& texts,
+                 std::span<const uint8_t> side, VerifyErrorList* list, WalkEnd& end,
+                 int32_t& errors) {
+    // A fuse map holds what the read made of the chip's bytes: the chip's side
+    // is compared in that form.
+    std::vector<uint8_t> fuses;
+    return WalkArea(frame, area, texts, end, [&](uint64_t start, const TransferChunk& chunk) {
+        for (uint64_t piece = 0; piece < 2; ++piece) {
+            const uint64_t at = start + piece * kPieceBytes;
+            if (at >= area.dataBytes) break;
+            const uint64_t length = std::min(kPieceBytes, area.dataBytes - at);
+            std::span<const uint8_t> chip =
+                std::span<const uint8_t>(chunk.bytes)
+                    .subspan(static_cast<std::size_t>(piece * kPieceBytes),
+                             static_cast<std::size_t>(length));
+            if (area.fuseMap) chip = AsFuses(chip, fuses);
+            ComparePiece(side.subspan(static_cast<std::size_t>(area.offset + at),
+                                      static_cast<std::size_t>(length)),
+                         chip, area.offset + at, area.wide, list, errors);
+        }
+        return true;
+    });
+}
+
 }  // namespace
+
+bool ReadBackOperations::FailReadBack(CopyStep step, const char* message) {
+    if (message) messages_.ShowMessage(message);
+    frame_.FailStep(step);
+    frame_.Run.ReadOkFlag = false;
+    return false;
+}
+
+bool ReadBackOperations::CompareSetUp(const CompareKind& kind, OperationMode mode) {
+    const bool mainArea = !kind.ext;
+    bool setUp = frame_.DeviceUsable();
+    if (mainArea && !kind.verify) {
+        if (mode == OperationMode::Ready) {
+            // The Read step reads "ready" again: what it read is not what is compared.
+            page_.Show(CopyStep::Read, StepImage::Ready);
+            page_.Show(CopyStep::Read, StepImage::Highlight);
+            page_.Show(CopyStep::Read, StepImage::Working);
+            setUp = setUp && frame_.RunFirstSetup();
+        } else if (mode == OperationMode::Rerun && frame_.Run.ReadOkFlag) {
+            page_.Hide(CopyStep::Read, StepImage::Ready);
+            page_.Hide(CopyStep::Read, StepImage::Highlight);
+            page_.Hide(CopyStep::Read, StepImage::Working);
+        }
+    } else if (mainArea && (mode == OperationMode::Ready || mode == OperationMode::Rerun)) {
+        setUp = setUp && frame_.RunFirstSetup();
+    }
+    if (setUp) return true;
+    if (mainArea && mode != OperationMode::Ready)
+        frame_.FailStep(kind.step);
+    else
+        frame_.SetupFailStep(kind.step);
+    frame_.Run.ReadOkFlag = false;
+    return false;
+}
+
+std::optional<std::span<const uint8_t>> ReadBackOperations::CompareSide(const ChipArea& area,
+                                                                        BufferLock& lock) {
+    if (area.fuseMap) {
+        if (!fuseMap_.HasBlock()) {
+            messages_.ShowMessage(kErrNoBufferHandle);
+            return std::nullopt;
+        }
+        return fuseMap_.GetFuseBuffer();
+    }
+    // A buffer that cannot hold the area has nothing to compare it with.
+    const bool holds = BufferHolds(buffer_, area.offset + area.dataBytes);
+    lock = frame_.LockDataBuffer();
+    if (!lock || !holds) return std::nullopt;
+    return lock.Bytes();
+}
 
 bool ReadBackOperations::CompareArea(const CompareKind& kind, OperationMode mode) {
     OperationFrame::OperationScope scope(frame_);
@@ -94,112 +193,40 @@ bool ReadBackOperations::CompareArea(const CompareKind& kind, OperationMode mode
         page_.FillBar2();
         return true;
     }
-
-    auto fail = [&](const char* message) {
-        if (message) messages_.ShowMessage(message);
-        frame_.FailStep(step);
-        frame_.Run.ReadOkFlag = false;
-        return false;
-    };
     // A width the operations do not know compares nothing: that is no pass.
-    if (width == DataWidth::Neither) return fail(nullptr);
-
-    bool setUp = frame_.DeviceUsable();
-    if (mainArea && !kind.verify) {
-        if (mode == OperationMode::Ready) {
-            // The Read step reads "ready" again: what it read is not what is compared.
-            page_.Show(CopyStep::Read, StepImage::Ready);
-            page_.Show(CopyStep::Read, StepImage::Highlight);
-            page_.Show(CopyStep::Read, StepImage::Working);
-            setUp = setUp && frame_.RunFirstSetup();
-        } else if (mode == OperationMode::Rerun && frame_.Run.ReadOkFlag) {
-            page_.Hide(CopyStep::Read, StepImage::Ready);
-            page_.Hide(CopyStep::Read, StepImage::Highlight);
-            page_.Hide(CopyStep::Read, StepImage::Working);
-        }
-    } else if (mainVerify && (mode == OperationMode::Ready || mode == OperationMode::Rerun)) {
-        setUp = setUp && frame_.RunFirstSetup();
-    }
-    if (!setUp) {
-        if (mainArea && mode != OperationMode::Ready)
-            frame_.FailStep(step);
-        else
-            frame_.SetupFailStep(step);
-        frame_.Run.ReadOkFlag = false;
-        return false;
-    }
+    if (width == DataWidth::Neither) return FailReadBack(step);
+    if (!CompareSetUp(kind, mode)) return false;
 
     frame_.WaitAndPump();
     page_.Show(step, StepImage::Working);
     if (mainVerify) page_.Hide(StatusImage::Pass);
 
     BufferLock lock;
-    std::span<const uint8_t> side;
-    if (area.fuseMap) {
-        if (!fuseMap_.HasBlock()) return fail(kErrNoBufferHandle);
-        side = fuseMap_.GetFuseBuffer();
-    } else {
-        // A buffer that cannot hold the area has nothing to compare it with.
-        const bool holds = BufferHolds(buffer_, area.offset + area.dataBytes);
-        lock = frame_.LockDataBuffer();
-        if (!lock || !holds) return fail(nullptr);
-        side = lock.Bytes();
-    }
-
-    ChunkTexts texts;
-    texts.chunkAlloc = kErrChunkAlloc;
-    texts.dataRequest = kErrDataRead;
-    texts.dataRead = kErrReadData;
-    if (mainVerify) {
-        for (auto& status : texts.status)
-            status = {kErrProtectedCannotRead, kErrProtectedCannotRead, nullptr};
-    } else if (wide) {
-        texts.status[0] = {kErrProtectedCannotRead, kErrCannotReadShort, nullptr};
-        texts.status[1] = {kErrChipProtected, kErrCannotReadComma, nullptr};
-    } else {
-        for (auto& status : texts.status)
-            status = {kErrChipProtected, kErrCannotReadComma, kErrProtectedCannotRead};
-    }
-
+    const std::optional<std::span<const uint8_t>> side = CompareSide(area, lock);
+    if (!side) return FailReadBack(step);
     int32_t errors = 0;
-    // A fuse map holds what the read made of the chip's bytes: the chip's side
-    // is compared in that form.
-    std::vector<uint8_t> fuses;
     WalkEnd end;
     const bool walked =
-        WalkArea(frame_, area, texts, end, [&](uint64_t start, const TransferChunk& chunk) {
-            for (uint64_t piece = 0; piece < 2; ++piece) {
-                const uint64_t at = start + piece * kPieceBytes;
-                if (at >= area.dataBytes) break;
-                const uint64_t length = std::min(kPieceBytes, area.dataBytes - at);
-                std::span<const uint8_t> chip =
-                    std::span<const uint8_t>(chunk.bytes)
-                        .subspan(static_cast<std::size_t>(piece * kPieceBytes),
-                                 static_cast<std::size_t>(length));
-                if (area.fuseMap) chip = AsFuses(chip, fuses);
-                ComparePiece(side.subspan(static_cast<std::size_t>(area.offset + at),
-                                          static_cast<std::size_t>(length)),
-                             chip, area.offset + at, wide, list, errors);
-            }
-            return true;
-        });
+        CompareWalk(frame_, area, CompareTexts(mainVerify, wide), *side, list, end, errors);
     lock.Release();
     if (!walked) {
-        fail(nullptr);
-        if (end.statusFailed) {
-            // The operator may read, erase or try again; the second chunk of a
-            // 16-bit bank leaves the run's readiness alone.
-            if (mainVerify)
-                ReOffer(step, false, true);
-            else
-                ReOffer(step, true, !(wide && end.chunkInBank == 1));
-        }
+        FailReadBack(step);
+        // The operator may read, erase or try again; the second chunk of a
+        // 16-bit bank leaves the run's readiness alone.
+        if (end.statusFailed && mainVerify)
+            ReOffer(step, false, true);
+        else if (end.statusFailed)
+            ReOffer(step, true, !(wide && end.chunkInBank == 1));
         return false;
     }
+    return CompareOutcome(step, mainArea, mainVerify, errors);
+}
 
+bool ReadBackOperations::CompareOutcome(CopyStep step, bool mainArea, bool mainVerify,
+                                        int32_t errors) {
     if (mainArea) frame_.Run.VerifyErrorsFound = errors != 0;
     page_.FillBar2();
-    if (errors != 0) return fail(nullptr);
+    if (errors != 0) return FailReadBack(step);
 
     page_.Hide(step, StepImage::Working);
     page_.Show(step, StepImage::Fail);

@@ -33,12 +33,7 @@ constexpr ReadTextSet kRead16{kErrChunkAlloc128, kErrDataRead,
                               kErrReadData,      true,
                               kErrChipProtected, {kErrCannotRead, kErrCannotReadComma}};
 
-}  // namespace
-
-bool ReadBackOperations::ReadArea(bool wide, bool ext) {
-    OperationFrame::OperationScope scope(frame_);
-    constexpr CopyStep step = CopyStep::Read;
-    const ChipArea area = AreaOf(frame_, wide, ext, false);
+ChunkTexts ReadTexts(bool wide, bool ext) {
     const ReadTextSet& set = wide ? kRead16 : (ext ? kReadExt8 : kReadMain8);
     ChunkTexts texts;
     texts.chunkAlloc = set.chunkAlloc;
@@ -46,18 +41,21 @@ bool ReadBackOperations::ReadArea(bool wide, bool ext) {
     texts.dataRead = set.dataRead;
     texts.bufferTexts = set.bufferTexts;
     for (int c = 0; c < 2; ++c) texts.status[c] = {set.protectedChip, set.other[c], nullptr};
+    return texts;
+}
 
-    auto fail = [&](const char* message) {
-        if (message) messages_.ShowMessage(message);
-        frame_.FailStep(step);
-        frame_.Run.ReadOkFlag = false;
-        return false;
-    };
+}  // namespace
+
+bool ReadBackOperations::ReadArea(bool wide, bool ext) {
+    OperationFrame::OperationScope scope(frame_);
+    constexpr CopyStep step = CopyStep::Read;
+    const ChipArea area = AreaOf(frame_, wide, ext, false);
+    const ChunkTexts texts = ReadTexts(wide, ext);
 
     frame_.SetVoltages(kReadVcc);
     BufferLock lock;
     if (area.fuseMap) {
-        if (!fuseMap_.HasBlock()) return fail(kErrNoBufferHandle);
+        if (!fuseMap_.HasBlock()) return FailReadBack(step, kErrNoBufferHandle);
     } else {
         // The buffer fits the device before anything arrives; one that cannot
         // hold the area takes nothing.
@@ -65,7 +63,7 @@ bool ReadBackOperations::ReadArea(bool wide, bool ext) {
             buffer_.SetBufferSize(MergeDeviceBufferSize(device_, *sizing_));
         const bool holds = BufferHolds(buffer_, area.offset + area.dataBytes);
         lock = texts.bufferTexts ? frame_.LockDataBuffer() : buffer_.GetBufferHandle();
-        if (!lock || !holds) return fail(nullptr);
+        if (!lock || !holds) return FailReadBack(step);
     }
 
     WalkEnd end;
@@ -85,7 +83,7 @@ bool ReadBackOperations::ReadArea(bool wide, bool ext) {
         });
     lock.Release();
     if (!walked) {
-        fail(nullptr);
+        FailReadBack(step);
         // A chip that could not be read: the operator may erase it or try again.
         if (end.statusFailed) ReOffer(step, true, true);
         return false;
@@ -105,16 +103,11 @@ bool ReadBackOperations::ReadArea(bool wide, bool ext) {
 }
 
 bool ReadBackOperations::ReadOptionBlock(bool wide) {
-    auto fail = [&](const char* message) {
-        messages_.ShowMessage(message);
-        frame_.FailStep(CopyStep::Read);
-        frame_.Run.ReadOkFlag = false;
-        return false;
-    };
     // Read aside first: a block that did not arrive whole leaves the words as they were.
     std::array<uint8_t, kChipOptionLength> block{};
-    if (!link_.BlockRead(kChipOptionAddr, kChipOptionLength)) return fail(kErrBlockRead);
-    if (!link_.DataRead(block)) return fail(kErrBlockReadData);
+    if (!link_.BlockRead(kChipOptionAddr, kChipOptionLength))
+        return FailReadBack(CopyStep::Read, kErrBlockRead);
+    if (!link_.DataRead(block)) return FailReadBack(CopyStep::Read, kErrBlockReadData);
     for (std::size_t i = 0; i < options_.ChipOptionWords.size(); ++i)
         options_.ChipOptionWords[i] = static_cast<uint16_t>(block[2 * i] | (block[2 * i + 1] << 8));
     if (optionReadBack_) optionReadBack_->StoreOptionWords();
@@ -147,20 +140,15 @@ void ReadBackOperations::ShowReadChecksum(bool wide, bool ext) {
 bool ReadBackOperations::ReadOptionWordsTail() {
     // Nothing takes the option words yet: the chip is not asked for them.
     if (!optionReadBack_) return true;
-    auto fail = [&] {
-        frame_.FailStep(CopyStep::Read);
-        frame_.Run.ReadOkFlag = false;
-        return false;
-    };
     if (!link_.Execute(OpExtractOptions)) {
         frame_.ShowOperationFail();
         messages_.ShowMessage(kErrExecute49);
-        return fail();
+        return FailReadBack(CopyStep::Read);
     }
     OperationStatus status;
     // Words of a failed extraction would reach the chip at the next protect.
-    if (!link_.ReadStatus(status) || !status.Pass()) return fail();
-    if (!optionReadBack_->ReadOptionData()) return fail();
+    if (!link_.ReadStatus(status) || !status.Pass()) return FailReadBack(CopyStep::Read);
+    if (!optionReadBack_->ReadOptionData()) return FailReadBack(CopyStep::Read);
     return true;
 }
 

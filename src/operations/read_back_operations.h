@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 
 #include "buffer/buffer_sizing.h"
 #include "buffer/checksum_view.h"
@@ -17,6 +19,8 @@
 #include "operations/verify_error_list.h"
 
 namespace burnmark {
+
+struct ChipArea;
 
 // The option pages' side of a read: what the programmer derived from the chip
 // goes into the option words and the stored option values. Until one is
@@ -109,6 +113,17 @@ private:
 
     // Compare (chip_compare.cpp).
     bool CompareArea(const CompareKind& kind, OperationMode mode);
+    // The set-up the compare's mode asks for; false when it failed (the step
+    // shows it).
+    bool CompareSetUp(const CompareKind& kind, OperationMode mode);
+    // What the chip is compared with: the fuse map, or the data buffer locked
+    // into lock. None when it cannot be had (its text shown).
+    std::optional<std::span<const uint8_t>> CompareSide(const ChipArea& area, BufferLock& lock);
+    // The step's outcome once every chunk was compared.
+    bool CompareOutcome(CopyStep step, bool mainArea, bool mainVerify, int32_t errors);
+    // A read or compare that failed: its text (if any), the step's failed
+    // picture, and no good read to confirm.
+    bool FailReadBack(CopyStep step, const char* message = nullptr);
     bool OnProgrammerVerify(CopyStep step, int passes);
     void VerifyStep(bool ignoreRunForSound);
     void ConfirmStep(OperationMode mode);
