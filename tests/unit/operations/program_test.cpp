@@ -434,136 +434,131 @@ TEST(ProgramFailureTest2, NoBufferBlock) {
     EXPECT_TRUE(rig.sim.Trace().empty());
 }
 
-struct DownloadFailure {
+// ---- Download and extended-area failures ----------------------------------------------------
+
+const DeviceShape kByteExt128K{"0x00FF", 0, 0xFFFF, 1, 0xFFFF};
+const DeviceShape kWordExt40K{"0xFFFF", 0, 0x7FFF, 0, 0x9FFF};
+
+// The two writes that run on a set-up made before them: the download (on its
+// caller's) and the extended area (on program's).
+enum class Write { Download, ExtArea };
+
+struct WriteFailure {
     const char* name;
+    Write write;
     DeviceShape shape;
     std::function<void(OperationRig&)> arrange;
     std::vector<std::string> messages;
 };
 
-void PrintTo(const DownloadFailure& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WriteFailure& c, std::ostream* os) { *os << c.name; }
 
-class DownloadFailureTest : public ::testing::TestWithParam<DownloadFailure> {};
+class WriteFailureTest : public ::testing::TestWithParam<WriteFailure> {};
 
-TEST_P(DownloadFailureTest, StopsOnceWithoutTouchingTheStepPictures) {
-    const DownloadFailure& c = GetParam();
+// The download touches no step picture; the extended area fails the Program step.
+TEST_P(WriteFailureTest, StopsOnceAndOnlyTheExtendedAreaShowsTheFailedPicture) {
+    const WriteFailure& c = GetParam();
     OperationRig rig;
     rig.UseDevice(c.shape);
     rig.OpenAsRunDid();
     c.arrange(rig);
     rig.page.Hide(CopyStep::Program, StepImage::Ready);
 
-    EXPECT_FALSE(rig.downloads.SendBufferToProgrammer());
+    const bool download = c.write == Write::Download;
+    EXPECT_FALSE(download ? rig.downloads.SendBufferToProgrammer()
+                          : rig.downloads.ProgramExtArea());
     EXPECT_EQ(rig.FailSounds(), 1);
     EXPECT_EQ(rig.messages.Texts(), c.messages);
     EXPECT_EQ(rig.page.Status(), StatusLook::Failed);
-    EXPECT_FALSE(rig.page.Visible(CopyStep::Program, StepImage::Ready));
-    EXPECT_TRUE(rig.page.Visible(CopyStep::Program, StepImage::Pass));
+    if (download) {
+        EXPECT_FALSE(rig.page.Visible(CopyStep::Program, StepImage::Ready));
+        EXPECT_TRUE(rig.page.Visible(CopyStep::Program, StepImage::Pass));
+    } else {
+        EXPECT_EQ(rig.page.Top(CopyStep::Program), StepImage::Fail);
+    }
     EXPECT_FALSE(rig.buffer.Locked());
 }
 
+// The extended area's bulk writes per chunk: its block, half 0, half 1.
 INSTANTIATE_TEST_SUITE_P(
-    Cases, DownloadFailureTest,
+    Cases, WriteFailureTest,
     ::testing::Values(
-        DownloadFailure{"SecondChunkParamBlock", kByte128K,
-                        [](OperationRig& r) {
-                            r.sim.InjectFault(SimCallKind::VendorOut, 2, SimFault::Fail, 0x47);
-                        },
-                        kNone},
-        DownloadFailure{"ChangePage",
-                        kWord128K,
-                        [](OperationRig& r) {
-                            r.sim.InjectFault(SimCallKind::VendorOut, 2, SimFault::Fail, 0x43);
-                        },
-                        {kErrChangePage}},
-        DownloadFailure{"DataWriteRequest",
-                        kByte128K,
-                        [](OperationRig& r) {
-                            r.sim.InjectFault(SimCallKind::VendorOut, 1, SimFault::Fail, 0x4C);
-                        },
-                        {kErrDataWrite}},
-        DownloadFailure{"SecondHalfData",
-                        kWord128K,
-                        [](OperationRig& r) { r.sim.InjectFault(SimCallKind::BulkOut, 3); },
-                        {kErrReadData}},
-        DownloadFailure{"ChunkAllocation",
-                        kByte128K,
-                        [](OperationRig& r) { r.frame.chunksBeforeFailure = 1; },
-                        {kErrChunkAlloc}},
-        DownloadFailure{"UnknownWidth", {"0xFF", 0, 0x7FFF}, [](OperationRig&) {}, kNone},
-        DownloadFailure{"DeviceLoadIncomplete", kByte128K,
-                        [](OperationRig& r) { r.device.DeviceValid = false; }, kNone}),
-    [](const ::testing::TestParamInfo<DownloadFailure>& info) { return info.param.name; });
-
-// ---- Extended-area failures -------------------------------------------------------------------
-
-const DeviceShape kByteExt128K{"0x00FF", 0, 0xFFFF, 1, 0xFFFF};
-const DeviceShape kWordExt40K{"0xFFFF", 0, 0x7FFF, 0, 0x9FFF};
-
-struct ExtFailure {
-    const char* name;
-    DeviceShape shape;
-    std::function<void(OperationRig&)> arrange;
-    std::vector<std::string> messages;
-};
-
-void PrintTo(const ExtFailure& c, std::ostream* os) { *os << c.name; }
-
-class ExtAreaFailureTest : public ::testing::TestWithParam<ExtFailure> {};
-
-TEST_P(ExtAreaFailureTest, StopsOnceWithTheFailedPicture) {
-    const ExtFailure& c = GetParam();
-    OperationRig rig;
-    rig.UseDevice(c.shape);
-    rig.OpenAsRunDid();  // the extended area follows program's set-up
-    c.arrange(rig);
-
-    EXPECT_FALSE(rig.downloads.ProgramExtArea());
-    EXPECT_EQ(rig.FailSounds(), 1);
-    EXPECT_EQ(rig.messages.Texts(), c.messages);
-    EXPECT_EQ(rig.page.Top(CopyStep::Program), StepImage::Fail);
-    EXPECT_EQ(rig.page.Status(), StatusLook::Failed);
-    EXPECT_FALSE(rig.buffer.Locked());
-}
-
-// Bulk writes per chunk: its block, half 0, half 1.
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ExtAreaFailureTest,
-    ::testing::Values(
-        ExtFailure{"ByteFirstHalf",
-                   kByteExt128K,
-                   [](OperationRig& r) { r.sim.InjectFault(SimCallKind::BulkOut, 2); },
-                   {kErrReadData}},
-        ExtFailure{"ByteSecondHalfIsAWrite",
-                   kByteExt128K,
-                   [](OperationRig& r) { r.sim.InjectFault(SimCallKind::BulkOut, 6); },
-                   {kErrWriteData}},
-        ExtFailure{"WordSecondHalfAsInProgram",
-                   kWordExt40K,
-                   [](OperationRig& r) { r.sim.InjectFault(SimCallKind::BulkOut, 3); },
-                   {kErrReadData}},
-        ExtFailure{"ChangePage",
-                   kWordExt40K,
-                   [](OperationRig& r) {
-                       r.sim.InjectFault(SimCallKind::VendorOut, 2, SimFault::Fail, 0x43);
-                   },
-                   {kErrChangePage}},
-        ExtFailure{"Execute",
-                   kByteExt128K,
-                   [](OperationRig& r) {
-                       r.sim.InjectFault(SimCallKind::VendorOut, 1, SimFault::Fail, 0x49);
-                   },
-                   {kErrExecuteProgram}},
-        ExtFailure{"ChunkAllocation",
-                   kWordExt40K,
-                   [](OperationRig& r) { r.frame.chunksBeforeFailure = 1; },
-                   {kErrChunkAlloc}},
-        ExtFailure{"StatusNotPass", kByteExt128K,
-                   [](OperationRig& r) {
-                       r.sim.OverrideStatus(OpProgramExt, {1, 0});
-                   },
-                   kNone}),
-    [](const ::testing::TestParamInfo<ExtFailure>& info) { return info.param.name; });
+        WriteFailure{"DownloadSecondChunkParamBlock", Write::Download, kByte128K,
+                     [](OperationRig& r) {
+                         r.sim.InjectFault(SimCallKind::VendorOut, 2, SimFault::Fail, 0x47);
+                     },
+                     kNone},
+        WriteFailure{"DownloadChangePage",
+                     Write::Download,
+                     kWord128K,
+                     [](OperationRig& r) {
+                         r.sim.InjectFault(SimCallKind::VendorOut, 2, SimFault::Fail, 0x43);
+                     },
+                     {kErrChangePage}},
+        WriteFailure{"DownloadDataWriteRequest",
+                     Write::Download,
+                     kByte128K,
+                     [](OperationRig& r) {
+                         r.sim.InjectFault(SimCallKind::VendorOut, 1, SimFault::Fail, 0x4C);
+                     },
+                     {kErrDataWrite}},
+        WriteFailure{"DownloadSecondHalfData",
+                     Write::Download,
+                     kWord128K,
+                     [](OperationRig& r) { r.sim.InjectFault(SimCallKind::BulkOut, 3); },
+                     {kErrReadData}},
+        WriteFailure{"DownloadChunkAllocation",
+                     Write::Download,
+                     kByte128K,
+                     [](OperationRig& r) { r.frame.chunksBeforeFailure = 1; },
+                     {kErrChunkAlloc}},
+        WriteFailure{"DownloadUnknownWidth",
+                     Write::Download,
+                     {"0xFF", 0, 0x7FFF},
+                     [](OperationRig&) {},
+                     kNone},
+        WriteFailure{"DownloadDeviceLoadIncomplete", Write::Download, kByte128K,
+                     [](OperationRig& r) { r.device.DeviceValid = false; }, kNone},
+        WriteFailure{"ExtByteFirstHalf",
+                     Write::ExtArea,
+                     kByteExt128K,
+                     [](OperationRig& r) { r.sim.InjectFault(SimCallKind::BulkOut, 2); },
+                     {kErrReadData}},
+        WriteFailure{"ExtByteSecondHalfIsAWrite",
+                     Write::ExtArea,
+                     kByteExt128K,
+                     [](OperationRig& r) { r.sim.InjectFault(SimCallKind::BulkOut, 6); },
+                     {kErrWriteData}},
+        WriteFailure{"ExtWordSecondHalfAsInProgram",
+                     Write::ExtArea,
+                     kWordExt40K,
+                     [](OperationRig& r) { r.sim.InjectFault(SimCallKind::BulkOut, 3); },
+                     {kErrReadData}},
+        WriteFailure{"ExtChangePage",
+                     Write::ExtArea,
+                     kWordExt40K,
+                     [](OperationRig& r) {
+                         r.sim.InjectFault(SimCallKind::VendorOut, 2, SimFault::Fail, 0x43);
+                     },
+                     {kErrChangePage}},
+        WriteFailure{"ExtExecute",
+                     Write::ExtArea,
+                     kByteExt128K,
+                     [](OperationRig& r) {
+                         r.sim.InjectFault(SimCallKind::VendorOut, 1, SimFault::Fail, 0x49);
+                     },
+                     {kErrExecuteProgram}},
+        WriteFailure{"ExtChunkAllocation",
+                     Write::ExtArea,
+                     kWordExt40K,
+                     [](OperationRig& r) { r.frame.chunksBeforeFailure = 1; },
+                     {kErrChunkAlloc}},
+        WriteFailure{"ExtStatusNotPass", Write::ExtArea, kByteExt128K,
+                     [](OperationRig& r) {
+                         r.sim.OverrideStatus(OpProgramExt, {1, 0});
+                     },
+                     kNone}),
+    [](const ::testing::TestParamInfo<WriteFailure>& info) { return info.param.name; });
 
 // ---- Bank bar and pass sound -------------------------------------------------------------------
 
