@@ -167,7 +167,7 @@ bool DownloadOperations::program_1Click(OperationMode mode) {
     WriteEnd end;
     if (!source || !WalkWrites(frame_, area, *source, end)) {
         frame_.FailStep(step);
-        // The 8-bit path also takes back a read's good outcome.
+        // A missing chunk of the 8-bit path also clears the read flag.
         if (end.chunkMissing && !area.wide) frame_.Run.ReadOkFlag = false;
         return false;
     }
