@@ -51,9 +51,9 @@ void RestoreLastSession(AppState& state, SessionView& view, const SessionSeams& 
             state.Form2Created = 1;
             if (seams.InitFuseBuffer) seams.InitFuseBuffer();
         } catch (const std::exception& e) {
-            messages.MessageBox(e.what(), kProductCaption, MsgButtons::Ok, MsgIcon::Error);
+            messages.MessageBox(e.what(), kExceptionTitle, MsgButtons::Ok, MsgIcon::Error);
         } catch (...) {
-            messages.MessageBox("Unknown error", kProductCaption, MsgButtons::Ok, MsgIcon::Error);
+            messages.MessageBox("Unknown error", kExceptionTitle, MsgButtons::Ok, MsgIcon::Error);
         }
     }
 
