@@ -54,11 +54,11 @@ protected:
     }
 
     // One start of the program as the entry runs it, up to the message loop.
-    TMainForm& Start(MainFormSeams seams = {}) {
+    TMainForm& Start(MainFormWork work = {}) {
         form_.reset();
         ApplyEntryRules(appDir_);
-        form_ = std::make_unique<TMainForm>(appDir_, MainFormPorts{&messages_, &sounds_, &pump_},
-                                            std::move(seams));
+        form_ = std::make_unique<TMainForm>(appDir_, messages_);
+        form_->FormCreate(std::move(work));
         form_->show();
         QApplication::processEvents();
         return *form_;
@@ -201,7 +201,7 @@ TEST_F(MainFormTest, FirstStartWritesTheDefaultDeviceAndShowsIt) {
 
 TEST_F(MainFormTest, TheRestoreRunsOnTheFirstShowOnly) {
     int loads = 0;
-    MainFormSeams seams;
+    MainFormWork seams;
     seams.session.LoadDeviceIni = [&](const LastDevice&) {
         ++loads;
         return DeviceFacts{};
@@ -216,7 +216,7 @@ TEST_F(MainFormTest, TheRestoreRunsOnTheFirstShowOnly) {
 
 TEST_F(MainFormTest, ExitYesSavesTheTicksAndTheNextStartRestoresThem) {
     int released = 0;
-    MainFormSeams seams;
+    MainFormWork seams;
     seams.ReleaseOnExit = [&] { ++released; };
     Start(seams);
     Box(1)->setChecked(false);
@@ -281,7 +281,7 @@ TEST_F(MainFormTest, SettingsTheWindowCannotWriteAreToldOnceEach) {
 
 TEST_F(MainFormTest, ADestroyedWindowEndsTheProgramAsAnExitWould) {
     int released = 0;
-    MainFormSeams seams;
+    MainFormWork seams;
     seams.ReleaseOnExit = [&] { ++released; };
     struct Case {
         const char* name;
@@ -381,7 +381,7 @@ TEST_F(MainFormTest, ExitNoLeavesEverythingAndAsksAgain) {
 
 TEST_F(MainFormTest, BusyDisablesEveryCommandButStop) {
     int stops = 0;
-    MainFormSeams seams;
+    MainFormWork seams;
     seams.StopClick = [&] { ++stops; };
     TMainForm& form = Start(seams);
     QWidget* stopPanel = Child("StopPanel");
@@ -452,7 +452,7 @@ TEST_F(MainFormTest, TheWheelReachesTheEditorWithItsDelta) {
     QWidget* grid = nullptr;
     std::unique_ptr<QWidget> editorWindow;  // the editor comes as a window of its own here
     std::vector<std::pair<QObject*, int>> routed;
-    MainFormSeams seams;
+    MainFormWork seams;
     seams.CreateEditWindow = [&](QWidget* editArea, const QString& caption) {
         EXPECT_EQ(caption, QStringLiteral("NONAME1"));
         EXPECT_EQ(editArea->objectName(), QStringLiteral("DumpEdit_Panel"));

@@ -383,8 +383,7 @@ protected:
     std::string Start() {
         const EntrySettings entry = ApplyEntryRules(dir.Path());
         DisplayView view;
-        SessionSeams seams;
-        core->FillSessionSeams(seams);
+        const SessionSeams seams = core->SessionWork();
         messages.Clear();
         RestoreLastSession(state, view, seams, messages);
         std::string told = entry.SettingsProblem;
