@@ -23,6 +23,7 @@
 #include "link/programmer_requests.h"
 #include "operations/ui/copy_page_view.h"
 #include "operations/ui/step_pictures.h"
+#include "operations/ui/verify_error_window.h"
 #include "platform/libusb_transport.h"
 #include "platform/profile.h"
 #include "shell/start_up.h"
@@ -416,6 +417,34 @@ TEST_F(CopyPageTest, ReadFromItsPictureFillsTheBufferAndConfirmsIt) {
     EXPECT_EQ(Result(), "Fail");
     EXPECT_EQ(Count("error"), 1);
     EXPECT_FALSE(Form().Busy());
+}
+
+// The program's verify-error list, made at start-up over the main window,
+// takes the differences a verify finds when the device asks for the list.
+TEST_F(CopyPageTest, AVerifyListsItsDifferencesInTheProgramsVerifyErrorList) {
+    Start();
+    ASSERT_EQ(Core().Options().VerifyListWanted, 1);
+    sim_.Chip().main[0x10] = 0x12;  // the buffer holds 0xFF there
+    sim_.Chip().main[0x2A] = 0x34;
+    Click(Picture(CopyStep::Verify, StepImage::Ready));
+    EXPECT_EQ(Seen(CopyStep::Verify), StepImage::Fail);
+
+    TVerify_error* window = Verify_error();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->parentWidget(), &Form());
+    EXPECT_TRUE(window->isVisible());
+    const VerifyErrorListModel& list = window->Model();
+    const std::vector<std::vector<std::string>> rows = {{"0000010", "FF", "12"},
+                                                        {"000002A", "FF", "34"}};
+    for (int row = 1; row <= 2; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ((std::vector<std::string>{list.ListCell(kListBufferAddressColumn, row),
+                                            list.ListCell(kListBufferValueColumn, row),
+                                            list.ListCell(kListChipValueColumn, row)}),
+                  rows[row - 1]);
+    }
+    EXPECT_EQ(list.ListCell(kListBufferAddressColumn, 3), "");
+    window->hide();
 }
 
 TEST_F(CopyPageTest, TheVerifyFailPictureVerifiesOnlyOnceAVerifyRan) {
