@@ -92,8 +92,8 @@ void ProgramCore::SizeBufferForRestore() {
 
 void ProgramCore::InitFuseMapForDevice() { steps_.InitFuseMapForDevice(); }
 
-SessionSeams ProgramCore::SessionWork() {
-    SessionSeams session;
+SessionWork ProgramCore::RestoreWork() {
+    SessionWork session;
     session.LoadDeviceIni = [this](const LastDevice& last) { return RestoreDevice(last); };
     session.ApplyDeviceBufferSize = [this] { SizeBufferForRestore(); };
     session.UpdateCopyButtons = [this](int arg) {

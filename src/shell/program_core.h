@@ -134,7 +134,7 @@ public:
     // The restore's work served by the core: the device load, the buffer
     // sizing, the fuse map and the step refresh (the fuse-map editor is the
     // windows' to make).
-    SessionSeams SessionWork();
+    SessionWork RestoreWork();
 
     // --- The option pages (the Parameters control) -------------------------------------
     // What the control opens for the selected device; nothing while the

@@ -232,7 +232,7 @@ MainEditHooks CompositionRoot::EditorHooks() {
 
 MainFormWork CompositionRoot::Work() {
     MainFormWork work;
-    work.session = core_.SessionWork();
+    work.session = core_.RestoreWork();
     work.session.CreateFuseMapEditor = [this] {
         // The restore shows why and goes on; the steps say so when used.
         if (!core_.Steps().CreateFuseMapEditor()) throw std::runtime_error(kFuseEditorMissingText);

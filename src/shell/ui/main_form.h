@@ -40,7 +40,7 @@ class TALed;
 // function is skipped.
 struct MainFormWork {
     // The restore's device load, buffer sizing, fuse-map editor and step refresh.
-    SessionSeams session;
+    SessionWork session;
     // Fills the project list (ListView1).
     std::function<void()> LoadProjectList;
     // Creates the buffer editor with the caption given, as a child of the Edit

@@ -69,7 +69,7 @@ protected:
     fs::path dir_;
     AppState state_;
     RecordingView view_;
-    SessionSeams seams_;
+    SessionWork seams_;
     FakeMessages messages_;
     std::vector<std::string> log_;
     DeviceFacts device_;

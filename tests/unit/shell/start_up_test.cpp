@@ -383,7 +383,7 @@ protected:
     std::string Start() {
         const EntrySettings entry = ApplyEntryRules(dir.Path());
         DisplayView view;
-        const SessionSeams seams = core->SessionWork();
+        const SessionWork seams = core->RestoreWork();
         messages.Clear();
         RestoreLastSession(state, view, seams, messages);
         std::string told = entry.SettingsProblem;
