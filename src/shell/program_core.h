@@ -1,13 +1,13 @@
 // The core of the program put together: the sound player, the checksum
 // field's rule, the Copy page's model, the selected device with its options,
-// the data buffer and its sizing, the FPGA image, the fuse map, the
-// programmer link over the USB transport it is given, the operation frame
-// with its families (erase, blank check and protect; the downloads; the
+// the data buffer and its sizing, the operations' failure display, the FPGA
+// image, the fuse map, the programmer link over the USB transport it is
+// given, the operation frame with its families (erase, blank check and protect; the downloads; the
 // read-backs; the automatic run with Stop; the Edit area's sum), the load and
-// save flows, the Copy page's source steps and the device
-// selection dialog's state. The window builds
-// one over its ports and connects its controls to it; everything it runs is
-// here and is tested without a window.
+// save flows, the Copy page's source steps and the device selection dialog's
+// state. The composition root (shell/ui/composition_root.h) builds one over
+// its ports and connects the windows to it; everything it runs is here and is
+// tested without a window.
 #pragma once
 
 #include <cstdint>

@@ -140,9 +140,9 @@ TEST_F(SkinWindowTest, ExitHighlightsShowsItsPressedLookAndRunsOnceOnRelease) {
 
 TEST_F(SkinWindowTest, APressDraggedOffAndReleasedOutsideRunsNothing) {
     int runs = 0;
-    MainFormWork seams;
-    seams.MultiClick = [&] { ++runs; };
-    Start(seams);
+    MainFormWork work;
+    work.MultiClick = [&] { ++runs; };
+    Start(work);
     for (const char* button : {"Exit", "Multi", "Stop"}) {
         SCOPED_TRACE(button);
         MoveTo(At(button));
@@ -160,9 +160,9 @@ TEST_F(SkinWindowTest, APressDraggedOffAndReleasedOutsideRunsNothing) {
 
 TEST_F(SkinWindowTest, APressOnADisabledTopPictureReachesThePictureBelow) {
     int sums = 0;
-    MainFormWork seams;
-    seams.CheckSumClick = [&] { ++sums; };
-    TMainForm& form = Start(seams);
+    MainFormWork work;
+    work.CheckSumClick = [&] { ++sums; };
+    TMainForm& form = Start(work);
     form.ShowDumpEditPanel();
     QApplication::processEvents();
     ASSERT_FALSE(Child("CheckSum")->isEnabled());
@@ -216,9 +216,9 @@ TEST_F(SkinWindowTest, EachButtonRunsItsCommand) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.press);
         std::vector<int> runs(all.size(), 0);
-        MainFormWork seams;
-        for (std::size_t i = 0; i < all.size(); ++i) seams.*all[i] = [&runs, i] { ++runs[i]; };
-        TMainForm& form = Start(seams);
+        MainFormWork work;
+        for (std::size_t i = 0; i < all.size(); ++i) work.*all[i] = [&runs, i] { ++runs[i]; };
+        TMainForm& form = Start(work);
         if (c.editArea) form.ShowDumpEditPanel();
         Click(c.press);
         for (std::size_t i = 0; i < all.size(); ++i)
@@ -228,10 +228,10 @@ TEST_F(SkinWindowTest, EachButtonRunsItsCommand) {
 
 TEST_F(SkinWindowTest, WhileBusyOnlyStopAnswers) {
     int runs = 0, stops = 0;
-    MainFormWork seams;
-    seams.RunClick = [&] { ++runs; };
-    seams.StopClick = [&] { ++stops; };
-    TMainForm& form = Start(seams);
+    MainFormWork work;
+    work.RunClick = [&] { ++runs; };
+    work.StopClick = [&] { ++stops; };
+    TMainForm& form = Start(work);
     form.SetBusy(true);
     Click("Run");
     Click("Stop");
@@ -332,9 +332,9 @@ TEST_F(SkinWindowTest, TheWindowManagersCloseGoesThroughTheExitQuestion) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         int released = 0;
-        MainFormWork seams;
-        seams.ReleaseOnExit = [&] { ++released; };
-        TMainForm& form = Start(seams);
+        MainFormWork work;
+        work.ReleaseOnExit = [&] { ++released; };
+        TMainForm& form = Start(work);
         Profile(dir_.Path() + "History_1.ini").DeleteKey("SelectDlg", "ProcessMode");
         messages_.Clear();
         messages_.answers.assign(c.answers.begin(), c.answers.end());
