@@ -15,6 +15,7 @@
 #include "operations/ui/verify_error_window.h"
 #include "shell/ui/logo_form.h"
 #include "shell/ui/peripheral_commands.h"
+#include "shell/ui/qt_ports.h"
 
 namespace burnmark {
 
@@ -91,6 +92,7 @@ CompositionRoot::CompositionRoot(std::string appDir, OuterPorts ports, Compositi
     peripherals_ =
         std::make_unique<PeripheralCommands>(form_, controls, core_, ports.messages, ports.pump);
     form_.FormCreate(Work());
+    if (options.messageBoxes) options.messageBoxes->SetOwner(&form_);
 
     std::unique_ptr<QWidget> splash;
     if (options.splash) {

@@ -30,6 +30,7 @@ namespace burnmark {
 
 class CopyPageController;
 class PeripheralCommands;
+class QtMessages;
 class TMainEdit;
 class TSelectICDialog;
 class TVerify_error;
@@ -62,6 +63,9 @@ struct CompositionOptions {
     // The splash window, shown while the start-up windows after the main
     // window are made ([System] "Type" not 0).
     bool splash = false;
+    // The program's message boxes (the outer Messages port), which come up
+    // over the main window from its creation on.
+    QtMessages* messageBoxes = nullptr;
     LoadDialogPort* loadDialog = nullptr;
     SaveDialogPort* saveDialog = nullptr;
     FuseFileChooser* fuseFiles = nullptr;

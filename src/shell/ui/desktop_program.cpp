@@ -12,10 +12,10 @@ DesktopProgram::DesktopProgram()
     if (!entry_.SettingsProblem.empty()) messages_.ShowMessage(entry_.SettingsProblem);
     CompositionOptions options;
     options.splash = entry_.Type != 0;
+    options.messageBoxes = &messages_;
     root_.emplace(folder_.Dir, OuterPorts{messages_, sounds_, pump_, usb_}, options);
     // The window stays alive while a transfer waits, and Stop stays live.
     ConnectUsbWaitsToWindow(usb_, *root_, pump_);
-    messages_.SetOwner(&root_->MainForm());
 }
 
 }  // namespace burnmark

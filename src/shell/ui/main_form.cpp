@@ -40,11 +40,11 @@ TMainForm::TMainForm(std::string appDir, Messages& messages, QWidget* parent)
     settings_ = ReadMainSettings(Profile(state_.HistoryIniPath()));
     ApplyCustomLogo(settings_.Symbol);
 
-    findChild<QWidget*>(QStringLiteral("CopyReadBtn"))->setEnabled(true);
-    findChild<QWidget*>(QStringLiteral("Panel7"))->setEnabled(true);
-    findChild<QWidget*>(QStringLiteral("Multi"))->show();
-    findChild<QWidget*>(QStringLiteral("Multi_Hint"))->show();
-    findChild<QWidget*>(QStringLiteral("parameter"))->setEnabled(true);
+    copyReadBtn_->setEnabled(true);
+    panel7_->setEnabled(true);
+    multi_->show();
+    multiHint_->show();
+    parameter_->setEnabled(true);
 
     state_.ExitGuard = 0;
     state_.Form2Created = 0;

@@ -244,6 +244,13 @@ private:
     QWidget* runPanel2_ = nullptr;
     QWidget* lampPanels_[5] = {};
     ImageControl* sLogo_ = nullptr;
+    // What the constructor enables and shows: the Read and Load steps'
+    // panels, the Parameters pictures and their caption.
+    QWidget* copyReadBtn_ = nullptr;
+    QWidget* panel7_ = nullptr;
+    ImageControl* multi_ = nullptr;
+    ImageControl* multiHint_ = nullptr;
+    ImageControl* parameter_ = nullptr;
     QCheckBox* tickBoxes_[kTickBoxCount] = {};
     QCheckBox* checkBox6_ = nullptr;
     QCheckBox* checkBox7_ = nullptr;

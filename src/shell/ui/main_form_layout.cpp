@@ -229,10 +229,15 @@ void TMainForm::BuildTopBar() {
         ImageStack* stack = MakeStack(b.name, main_, QRect(b.x, 6, 40, 30),
                                       ButtonFace{b.glyph, {}, SkinTone::Glass});
         stack->SetCommand(commands[i]);
-        Layer(stack, (std::string(b.name) + "_Hint").c_str())
-            ->setToolTip(QString::fromLatin1(b.hint));
+        ImageControl* hint = Layer(stack, (std::string(b.name) + "_Hint").c_str());
+        hint->setToolTip(QString::fromLatin1(b.hint));
         ImageControl* label = MakeLabel(b.label, b.caption, main_, b.captionPlace, kBarCaption);
         connect(label, &ImageControl::Clicked, this, commands[i]);
+        if (b.glyph == SkinGlyph::Parameters) {
+            multi_ = Layer(stack, b.name);
+            multiHint_ = hint;
+            parameter_ = label;
+        }
     }
 }
 
@@ -240,7 +245,7 @@ void TMainForm::BuildCopyPage() {
     // Copy page, in its own coordinates: the source steps down the left, the
     // operation steps in a row, the checksum and the step's progress below.
     MakePanel("CopyTypeBtn", copyPanel_, QRect(8, 8, 64, 56));
-    MakePanel("Panel7", copyPanel_, QRect(8, 72, 64, 56));
+    panel7_ = MakePanel("Panel7", copyPanel_, QRect(8, 72, 64, 56));
     MakePanel("Panel9", copyPanel_, QRect(8, 136, 64, 56));
     MakePanel("Panel8", copyPanel_, QRect(8, 200, 64, 56));
     const char* operationSteps[] = {"CopyReadBtn",    "CopyEraseBtn",  "CopyCheckBtn",
@@ -248,7 +253,8 @@ void TMainForm::BuildCopyPage() {
                                     "CopyConfirmBtn"};
     int x = 84;
     for (const char* step : operationSteps) {
-        MakePanel(step, copyPanel_, QRect(x, 120, 56, 72));
+        QFrame* panel = MakePanel(step, copyPanel_, QRect(x, 120, 56, 72));
+        if (!copyReadBtn_) copyReadBtn_ = panel;
         x += 60;
     }
     MakeCheckBox("check_confirm", "Confirm", copyPanel_, QRect(444, 194, 80, 16), true);
