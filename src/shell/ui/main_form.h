@@ -184,9 +184,11 @@ private:
     void BuildLayout();
     void BuildTopBar();
     void BuildCopyPage();
+    void BuildRunArea();
     void BuildEditArea();
     void BuildCreatePage();
     void BuildUtilityPage();
+    void BuildUtilityRuns();
     void BuildProjectPage();
     // What a command's click runs: the work as it is at the time of the click.
     std::function<void()> Command(std::function<void()> MainFormWork::*work);

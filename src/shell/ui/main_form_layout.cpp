@@ -296,6 +296,12 @@ void TMainForm::BuildCopyPage() {
     loadPathEdit_->setReadOnly(true);
     KeepLookWhenDisabled(loadPathEdit_);
 
+    BuildRunArea();
+}
+
+void TMainForm::BuildRunArea() {
+    // The result pictures, the overall progress, Run, the second Run with its
+    // lamps, and Stop.
     statusPanel_ = MakePanel("StatusPanel", main_, QRect(424, 268, 100, 56));
     for (const char* status : {"Fail", "Wait", "Pass"})
         MakeImage(status, statusPanel_, QRect(0, 0, 100, 56));
@@ -464,6 +470,10 @@ void TMainForm::BuildUtilityPage() {
         connect(box, &QCheckBox::clicked, this,
                 [this] { state_.Run2LedFlag = state_.Run2LedFlag ? 0 : 1; });
 
+    BuildUtilityRuns();
+}
+
+void TMainForm::BuildUtilityRuns() {
     struct RunButton {
         const char* name;
         SkinGlyph glyph;
