@@ -29,18 +29,16 @@
 #include <vector>
 
 #include "catalogue/ui/select_ic_dialog.h"
-#include "operations/ui/verify_error_window.h"
 #include "platform/quiet_ports.h"
 #include "platform/usb_transport.h"
 #include "shell/start_up.h"
-#include "shell/ui/app_composition.h"
+#include "shell/ui/composition_root.h"
 #include "shell/ui/main_form.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using burnmark::DeviceSelection;
-using burnmark::TMainForm;
 using burnmark::TSelectICDialog;
 
 // A catalogue's size: its makers, its types, and the types of the largest
@@ -229,27 +227,18 @@ struct Program {
     burnmark::QuietSounds sounds;
     burnmark::QuietPump pump;
     burnmark::NoProgrammer usb;
-    std::unique_ptr<TMainForm> form;
-    std::unique_ptr<TSelectICDialog> dialog;
-    std::unique_ptr<burnmark::TVerify_error> verifyError;
+    std::unique_ptr<burnmark::CompositionRoot> root;
+    TSelectICDialog* dialog = nullptr;
 
     explicit Program(const std::string& appDir) {
         burnmark::ApplyEntryRules(appDir);
-        form = std::make_unique<TMainForm>(
-            appDir, burnmark::MainFormPorts{&messages, &sounds, &pump, &usb});
-        dialog = std::make_unique<TSelectICDialog>(Selection(), form.get());
-        form->Core()->SetSelectICDialog(dialog.get());
-        verifyError = std::make_unique<burnmark::TVerify_error>(form.get());
-        form->show();
+        root = std::make_unique<burnmark::CompositionRoot>(
+            appDir, burnmark::OuterPorts{messages, sounds, pump, usb});
+        dialog = &root->SelectICDialog();
+        root->MainForm().show();
         QApplication::processEvents();
     }
-    ~Program() {
-        form->Core()->SetSelectICDialog(nullptr);
-        verifyError.reset();
-        dialog.reset();
-        form.reset();
-    }
-    DeviceSelection& Selection() { return form->Core()->Core().Selection(); }
+    DeviceSelection& Selection() { return root->Core().Selection(); }
 
     // A new showing of the dialog (not modal, so that the bench drives it).
     void ShowDialog() {

@@ -19,6 +19,7 @@
 #include "fusemap/fuse_map.h"
 #include "link/programmer_link.h"
 #include "operations/copy_page_model.h"
+#include "operations/operation_failure.h"
 #include "operations/run_state.h"
 #include "platform/ports.h"
 #include "platform/sound_player.h"
@@ -70,11 +71,11 @@ DataWidth OperationDataWidth(const DeviceRecord& device);
 
 class OperationFrame : public OperationFailDisplay {
 public:
-    // Only the references are stored: the link and the fuse map may be built
-    // after the frame with the frame as their OperationFailDisplay.
-    OperationFrame(DeviceRecord& device, DeviceOptions& options, DataBuffer& buffer,
-                   FuseMap& fuseMap, ProgrammerLink& link, CopyPageModel& page, Messages& messages,
-                   SoundPlayer& sounds, Pump& pump);
+    // failure: the failure display the link, the FPGA image and the fuse map
+    // report through too; the frame's own failures go to it.
+    OperationFrame(OperationFailure& failure, DeviceRecord& device, DeviceOptions& options,
+                   DataBuffer& buffer, FuseMap& fuseMap, ProgrammerLink& link, CopyPageModel& page,
+                   Messages& messages, SoundPlayer& sounds, Pump& pump);
     ~OperationFrame() override = default;
     OperationFrame(const OperationFrame&) = delete;
     OperationFrame& operator=(const OperationFrame&) = delete;
@@ -89,13 +90,15 @@ public:
     // one; the automatic run opens one around its whole sequence. Scopes nest.
     class OperationScope {
     public:
-        explicit OperationScope(OperationFrame& frame);
-        ~OperationScope();
+        explicit OperationScope(OperationFrame& frame) : failure_(frame.failure_) {
+            failure_.OpenScope();
+        }
+        ~OperationScope() { failure_.CloseScope(); }
         OperationScope(const OperationScope&) = delete;
         OperationScope& operator=(const OperationScope&) = delete;
 
     private:
-        OperationFrame& frame_;
+        OperationFailure& failure_;
     };
 
     // Held by the automatic run for its whole span: a step that passes after
@@ -120,9 +123,9 @@ public:
     void WaitAndPump();
     // Pass and Wait hidden (Fail shows), ProgressBar21 hidden, ProgressBar2
     // shown at its maximum, the failure sound when sound is on.
-    void ShowOperationFail() override;
+    void ShowOperationFail() override { failure_.ShowOperationFail(); }
     // Within the open scope, the next ShowOperationFail gives no sound.
-    void FailureSounded() override;
+    void FailureSounded() override { failure_.FailureSounded(); }
 
     // --- Step offers -----------------------------------------------------------
     // arg 0: also ticks or unticks the run boxes by the device; 1 and 2 keep them.
@@ -182,6 +185,7 @@ public:
     SoundPlayer& Sounds() const { return sounds_; }
 
 private:
+    OperationFailure& failure_;
     DeviceRecord& device_;
     DeviceOptions& options_;
     DataBuffer& buffer_;
@@ -192,8 +196,6 @@ private:
     SoundPlayer& sounds_;
     Pump& pump_;
 
-    int scopeDepth_ = 0;
-    bool failShown_ = false;
     int runDepth_ = 0;
 };
 

@@ -162,6 +162,12 @@ TVerify_error::TVerify_error(QWidget* mainWindow)
 
 TVerify_error::~TVerify_error() {
     model_.SetView(nullptr);
+    // The grids and their cells read the model, which goes before the
+    // window's children: they go first.
+    delete errorGrid_;
+    delete bitGrid_;
+    delete errorCells_;
+    delete bitCells_;
     if (g_verifyError == this) g_verifyError = nullptr;
 }
 

@@ -131,13 +131,14 @@ protected:
     DataBuffer buffer{messages, progress, device.HistoryIniPath};
     SimulatedProgrammer sim;
     CopyPageModel page;
-    // The frame is the failure display of the link and the fuse map, which
-    // it holds by reference only.
-    OperationFrame frame{device, options, buffer, fuseMap, link, page, messages, player, pump};
+    // The failure display of the image, the fuse map, the link and the frame.
+    OperationFailure failure{page, player};
+    FuseMap fuseMap{messages, failure};
+    FpgaImage fpga{messages, failure};
+    ProgrammerLink link{sim, messages, player, failure, fpga};
+    OperationFrame frame{failure, device, options,  buffer, fuseMap,
+                         link,    page,   messages, player, pump};
     DownloadOperations downloads{frame};
-    FuseMap fuseMap{messages, frame};
-    FpgaImage fpga{messages, frame};
-    ProgrammerLink link{sim, messages, player, frame, fpga};
 };
 
 }  // namespace burnmark::testing
