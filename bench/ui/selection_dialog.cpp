@@ -3,9 +3,10 @@
 // shown (with the category filter set and the last device under the largest
 // maker), the hidden type total, the category filter over a maker of 5,000
 // types whose device files differ in case from the catalogue's names, a maker
-// click, and a key in each name edit. The dialog's work runs through the
-// real window on Qt's offscreen platform; each figure is the best of a few
-// showings, each showing reading the catalogue afresh. The same figures for a
+// click, and a choice from the history box (its maker and type set into the
+// two read-only edits, whose change handlers select them). The dialog's work
+// runs through the real window on Qt's offscreen platform; each figure is the
+// best of a few showings, each showing reading the catalogue afresh. The same figures for a
 // catalogue a quarter of the size show how each grows with the catalogue, and
 // the plain reads of the largest maker's device files are the floor the
 // filter stands on.
@@ -14,8 +15,7 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QKeyEvent>
-#include <QLineEdit>
+#include <QComboBox>
 #include <QListWidget>
 #include <algorithm>
 #include <chrono>
@@ -29,18 +29,16 @@
 #include <vector>
 
 #include "catalogue/ui/select_ic_dialog.h"
-#include "operations/ui/verify_error_window.h"
 #include "platform/quiet_ports.h"
 #include "platform/usb_transport.h"
 #include "shell/start_up.h"
-#include "shell/ui/app_composition.h"
+#include "shell/ui/composition_root.h"
 #include "shell/ui/main_form.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using burnmark::DeviceSelection;
-using burnmark::TMainForm;
 using burnmark::TSelectICDialog;
 
 // A catalogue's size: its makers, its types, and the types of the largest
@@ -161,7 +159,8 @@ std::string Hex4(int i) {
 // The catalogue: "BIGCO" with its types' device files in "bigco/b0001.ini"
 // while the catalogue names "BIGCO\B0001.INI", and the other makers "M0002"...
 // sharing the other types, each with a device file of its own. The last
-// device chosen is BIGCO's first type, and the settings ask for the MPU filter.
+// device chosen is BIGCO's first type, the history also holds one of its last
+// types, and the settings ask for the MPU filter.
 void GenerateCatalogue(const fs::path& dir, const Scale& scale) {
     std::string select = "[ITEM]\r\nValue=" + Hex4(scale.makers) + "\r\n";
     for (int m = 1; m <= scale.makers; ++m)
@@ -196,9 +195,10 @@ void GenerateCatalogue(const fs::path& dir, const Scale& scale) {
     }
     WriteFile(dir / "Select.ini", select);
     WriteFile(dir / "FPGA" / "MEM8.BIN", std::string(0x6000, '\xFF'));
-    WriteFile(dir / "SelIcHst.ini",
-              "[HISTORY]\r\n1=BIGCO_IC_B0001\r\nCurrent=1\r\n"
-              "Last=BIGCO_IC_B0001\r\n");
+    WriteFile(dir / "SelIcHst.ini", "[HISTORY]\r\n1=BIGCO_IC_B0001\r\n2=BIGCO_IC_B" +
+                                        Hex4(scale.bigTypes) +
+                                        "\r\nCurrent=2\r\n"
+                                        "Last=BIGCO_IC_B0001\r\n");
     WriteFile(dir / "History_1.ini", "[SelectDlg]\r\nType=" + std::to_string(kMpuFilter) +
                                          "\r\nManufacturer=BIGCO\r\nTypeNum=B0001\r\nIcFileName=" +
                                          dir.string() + "/INI\\BIGCO\\B0001.INI\r\n");
@@ -227,27 +227,18 @@ struct Program {
     burnmark::QuietSounds sounds;
     burnmark::QuietPump pump;
     burnmark::NoProgrammer usb;
-    std::unique_ptr<TMainForm> form;
-    std::unique_ptr<TSelectICDialog> dialog;
-    std::unique_ptr<burnmark::TVerify_error> verifyError;
+    std::unique_ptr<burnmark::CompositionRoot> root;
+    TSelectICDialog* dialog = nullptr;
 
     explicit Program(const std::string& appDir) {
         burnmark::ApplyEntryRules(appDir);
-        form = std::make_unique<TMainForm>(
-            appDir, burnmark::MainFormPorts{&messages, &sounds, &pump, &usb});
-        dialog = std::make_unique<TSelectICDialog>(Selection(), form.get());
-        form->Core()->SetSelectICDialog(dialog.get());
-        verifyError = std::make_unique<burnmark::TVerify_error>(form.get());
-        form->show();
+        root = std::make_unique<burnmark::CompositionRoot>(
+            appDir, burnmark::OuterPorts{messages, sounds, pump, usb});
+        dialog = &root->SelectICDialog();
+        root->MainForm().show();
         QApplication::processEvents();
     }
-    ~Program() {
-        form->Core()->SetSelectICDialog(nullptr);
-        verifyError.reset();
-        dialog.reset();
-        form.reset();
-    }
-    DeviceSelection& Selection() { return form->Core()->Core().Selection(); }
+    DeviceSelection& Selection() { return root->Core().Selection(); }
 
     // A new showing of the dialog (not modal, so that the bench drives it).
     void ShowDialog() {
@@ -265,29 +256,13 @@ struct Program {
         MakerList()->setCurrentRow(static_cast<int>(it - makers.begin()));
         QApplication::processEvents();
     }
-    // One key typed into an edit, as the operator types it.
-    static void Key(QLineEdit* edit, char c) {
-        const QString text(QChar::fromLatin1(c));
-        QKeyEvent press(QEvent::KeyPress, QChar::fromLatin1(c).toUpper().unicode(), Qt::NoModifier,
-                        text);
-        QApplication::sendEvent(edit, &press);
-        QKeyEvent release(QEvent::KeyRelease, QChar::fromLatin1(c).toUpper().unicode(),
-                          Qt::NoModifier, text);
-        QApplication::sendEvent(edit, &release);
+    // The history box's entry chosen with the mouse.
+    void ChooseHistory(const std::string& entry) {
+        auto* box = dialog->findChild<QComboBox*>(QStringLiteral("HistCBox"));
+        const int index = box->findText(QString::fromStdString(entry), Qt::MatchExactly);
+        if (index < 0) std::abort();
+        emit box->activated(index);
         QApplication::processEvents();
-    }
-    // The slowest key of text typed into the named edit from empty.
-    double SlowestKey(const char* editName, const std::string& text) {
-        auto* edit = dialog->findChild<QLineEdit*>(QString::fromLatin1(editName));
-        edit->setFocus();
-        edit->selectAll();
-        double slowest = 0;
-        for (char c : text) {
-            const auto t0 = std::chrono::steady_clock::now();
-            Key(edit, c);
-            slowest = std::max(slowest, Ms(t0));
-        }
-        return slowest;
     }
 };
 
@@ -311,7 +286,7 @@ struct Figure {
     double ms = 0;
 };
 
-enum FigureIndex { kStart, kShowing, kTotal, kFilter, kFloor, kClick, kMakerKey, kTypeKey };
+enum FigureIndex { kStart, kShowing, kTotal, kFilter, kFloor, kClick, kHistory };
 
 std::vector<Figure> Measure(const Scale& scale) {
     std::vector<Figure> figures = {
@@ -321,8 +296,7 @@ std::vector<Figure> Measure(const Scale& scale) {
         {"type filter: BIGCO's types, MPU", 50},
         {"  the plain reads of BIGCO's device files", 0},
         {"maker click (MPU filter)", 50},
-        {"slowest key in the maker edit", 50},
-        {"slowest key in the type edit (BIGCO)", 50},
+        {"history choice: BIGCO's last type", 50},
     };
     const fs::path dir =
         fs::temp_directory_path() /
@@ -361,15 +335,13 @@ std::vector<Figure> Measure(const Scale& scale) {
         int next = 0;
         figures[kClick].ms = Best([&] { program.ShowDialog(); },
                                   [&] { program.ClickMaker(next++ % 2 ? "M0100" : "M0200"); });
-        figures[kMakerKey].ms =
-            Best([&] { program.ShowDialog(); }, [&] { program.SlowestKey("ManuEdit", "M01AB"); });
-        figures[kTypeKey].ms = Best(
+        const std::string last = "BIGCO_IC_B" + Hex4(scale.bigTypes);
+        figures[kHistory].ms = Best(
             [&] {
-                selection.TypeGroupClick(0);
-                program.ClickMaker("BIGCO");
+                program.ClickMaker("M0100");
                 program.ShowDialog();
             },
-            [&] { program.SlowestKey("IcTypeEdit", "B04A1"); });
+            [&] { program.ChooseHistory(last); });
     }
     std::error_code ec;
     fs::remove_all(dir, ec);

@@ -59,11 +59,6 @@ std::string PinCountErrorText(int32_t pinCount) {
            "-pin device does not fit the 48-pin socket.";
 }
 
-std::string MissingPinText(const char* first, const char* second, const char* what) {
-    return std::string("INI:") + first + " Error ! Neither " + first + " nor " + second +
-           " names a " + what + " pin.";
-}
-
 // One device file, read once when the load begins; every key is looked up in
 // memory. Reads stop the load on the first bad number.
 class DeviceFile {
@@ -263,10 +258,9 @@ DeviceLoadResult LoadDeviceIni(const DeviceLoadContext& ctx, uint16_t voltageSet
         return DeviceLoadResult::NotANumber;
 
     // 7. Supply and ground pins. A pin outside the chip or the socket would put
-    // supply or ground on a wrong socket pin, so such a device is refused; 0
-    // names no pin. That each pair names a pin at all is checked once the
-    // whole definition has been read (a file without the section stops at its
-    // pulse units first).
+    // supply or ground on a wrong socket pin, so such a device is refused. 0
+    // names no pin and stays 0: devices programmed through an adapter or in
+    // circuit name none, and a PIN of 0 then has no pin to name.
     std::optional<int32_t> gnd2 = file.Number("Gnd_pin2");
     if (!gnd2) return DeviceLoadResult::NotANumber;
     std::optional<int32_t> gnd1 = file.Number("Gnd_pin1");
@@ -301,8 +295,6 @@ DeviceLoadResult LoadDeviceIni(const DeviceLoadContext& ctx, uint16_t voltageSet
     }
     block.SetWord(param::VccPins, static_cast<uint16_t>(SocketPin(uint8_t(*vcc2), pinCount) << 8 |
                                                         SocketPin(uint8_t(*vcc1), pinCount)));
-    const bool groundNamed = *gnd1 != 0 || *gnd2 != 0;
-    const bool supplyNamed = *vcc1 != 0 || *vcc2 != 0;
 
     // 8. Keys 49 to 61.
     if (!ReadBlockWords(file, block,
@@ -379,20 +371,11 @@ DeviceLoadResult LoadDeviceIni(const DeviceLoadContext& ctx, uint16_t voltageSet
     // 11.
     rec.PinFlags = DecodeAllPinDef(file.Text("AllPinDef", "None"));
 
-    // A chip without a ground or a supply pin cannot be powered: refused
-    // before its FPGA image is loaded.
-    if (pinCount == 0) {
-        msg.ShowMessage(PinCountErrorText(0));
-        return DeviceLoadResult::BadPin;
-    }
-    if (!groundNamed) {
-        msg.ShowMessage(MissingPinText("Gnd_pin1", "Gnd_pin2", "ground"));
-        return DeviceLoadResult::BadPin;
-    }
-    if (!supplyNamed) {
-        msg.ShowMessage(MissingPinText("Vcc_pin1", "Vcc_pin2", "supply"));
-        return DeviceLoadResult::BadPin;
-    }
+    // The definition is whole: the device's sizes and ranges hold from here
+    // on, whether or not its FPGA image is found. Only the programmer needs
+    // the image, and FpgaFileMissing keeps every set-up from going out
+    // without it.
+    rec.DeviceValid = true;
 
     // 12. The FPGA image the device names: a file of the FPGA folder, never
     // another file that a name with parent steps would reach.
@@ -413,7 +396,6 @@ DeviceLoadResult LoadDeviceIni(const DeviceLoadContext& ctx, uint16_t voltageSet
         rec.FpgaFileMissing = 1;
         return DeviceLoadResult::FpgaLoadFailed;
     }
-    rec.DeviceValid = true;
     return DeviceLoadResult::Loaded;
 }
 

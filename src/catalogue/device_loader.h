@@ -32,8 +32,10 @@ inline constexpr const char* kFpgaNameErrorText = "[DE_48ExternValue]-UserWav it
 // A "Menu" name that leaves the program's folder.
 inline constexpr const char* kMenuNameErrorText = "[DE_48ExternValue]-Menu item error";
 
-// What a device load did. Everything but Loaded leaves DeviceValid false
-// (NoPath leaves the record untouched).
+// What a device load did. The three FPGA results come after the whole
+// definition was read: they leave DeviceValid true, with FpgaFileMissing set
+// so that nothing goes to the programmer. Every other result but Loaded leaves
+// DeviceValid false (NoPath leaves the record untouched).
 enum class DeviceLoadResult {
     Loaded,
     NoPath,           // IniPathInUse empty: nothing changes, no message
@@ -43,7 +45,7 @@ enum class DeviceLoadResult {
     NotANumber,       // "'%s' is not a valid integer value"
     DeviceTooLarge,   // the sizes would need a buffer beyond kMaxBufferBytes
     BadFuseMap,       // a logic device whose fuse geometry gives no usable map
-    BadPin,           // a supply or ground pin outside the chip or the socket
+    BadPin,           // PIN beyond the socket, or a supply or ground pin beyond PIN
     MenuNameOutside,  // "Menu" leaves the program's folder; Menu keeps its earlier value
     BadPulseUnit,     // "INI:..._pulse_unit Error !"
     FpgaNameOutside,  // "UserWav" leaves the FPGA folder; FpgaFileMissing set
@@ -73,7 +75,7 @@ enum VoltageSet : uint16_t {
 // Loads the device file named by IcFileName (or by IniPathInUse while
 // SkipIniPathCopy is set). Stops at the first bad key with its message; the
 // fields after the stopping point keep their earlier values and DeviceValid
-// stays false until a load runs to its end.
+// stays false until a load reads the definition to its end.
 DeviceLoadResult LoadDeviceIni(const DeviceLoadContext& ctx, uint16_t voltageSet = kReadVoltages,
                                uint16_t bank = 0, uint16_t offset = 0);
 

@@ -186,10 +186,11 @@ struct DeviceRecord {
     // IniPathInUse as it was given instead of copying IcFileName into it.
     uint8_t SkipIniPathCopy = 0;
 
-    // Set only when a device load ran to its end. A load that stops half way
-    // leaves a record that mixes two devices (and the previous device's FPGA
-    // image), so the programmer set-ups and the operations refuse while it is
-    // false.
+    // Set only when a device load read the whole definition, its FPGA image
+    // found or not (FpgaFileMissing tells that). A load that stops half way
+    // leaves a record that mixes two devices, so the programmer set-ups and
+    // the operations refuse while it is false, and nothing takes the device's
+    // size or range from it.
     bool DeviceValid = false;
 };
 

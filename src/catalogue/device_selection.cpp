@@ -43,8 +43,16 @@ std::string DeviceSelection::HistoryRingPath() const {
 }
 
 SelectCatalogue& DeviceSelection::Catalogue() {
-    if (!catalogue_) catalogue_ = std::make_unique<SelectCatalogue>(AppDir());
+    if (!catalogue_) ReadCatalogue();
     return *catalogue_;
+}
+
+void DeviceSelection::ReadCatalogue() {
+    catalogue_ = std::make_unique<SelectCatalogue>(AppDir());
+    // Said once for each reading, that is once a showing: an unreadable
+    // catalogue lists no maker, and the operator learns why.
+    const std::string problem = catalogue_->Problem();
+    if (!problem.empty()) p_.messages.ShowMessage(problem);
 }
 
 void DeviceSelection::BeginShowing() {
@@ -53,7 +61,7 @@ void DeviceSelection::BeginShowing() {
         return;
     }
     // Read as the dialog opens, so that no click waits for it.
-    catalogue_ = std::make_unique<SelectCatalogue>(AppDir());
+    ReadCatalogue();
 }
 
 void DeviceSelection::FormCreate() {

@@ -172,6 +172,8 @@ private:
     const std::string& AppDir() const { return p_.device.AppDir; }
     // The catalogue of this showing, read when first needed.
     SelectCatalogue& Catalogue();
+    // Reads the catalogue afresh, and says so when Select.ini cannot be read.
+    void ReadCatalogue();
     std::string HistoryRingPath() const;
     // The maker at index takes the lists: its types, type 0 selected.
     void TakeMaker(int index);

@@ -142,7 +142,23 @@ int MatchEntry(const std::vector<std::string>& entries, std::string_view text) {
 // ---- One showing's catalogue ----------------------------------------------------------------
 
 SelectCatalogue::SelectCatalogue(std::string appDir)
-    : appDir_(std::move(appDir)), select_(SelectIniPath(appDir_)) {}
+    : appDir_(std::move(appDir)), selectPath_(SelectIniPath(appDir_)), select_(selectPath_) {}
+
+std::string SelectCatalogue::Problem() const {
+    switch (select_.State()) {
+        case ProfileFileState::Missing:
+            return {};
+        case ProfileFileState::Read:
+            // Every catalogue has its list of makers; a file without one is
+            // something else under the catalogue's name.
+            if (select_.SectionExists("ITEM")) return {};
+            return ProfileProblemText(selectPath_, ProfileFileState::Unreadable);
+        case ProfileFileState::Unreadable:
+        case ProfileFileState::TooLarge:
+            break;
+    }
+    return ProfileProblemText(selectPath_, select_.State());
+}
 
 SelectCatalogue::List SelectCatalogue::ReadList(const std::string& section) const {
     List list;

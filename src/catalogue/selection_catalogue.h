@@ -75,6 +75,13 @@ public:
     SelectCatalogue(const SelectCatalogue&) = delete;
     SelectCatalogue& operator=(const SelectCatalogue&) = delete;
 
+    // What the operator is told of a Select.ini that is there but cannot be
+    // read as a catalogue: "Ini File can't be read !!" (a folder, a pipe, a
+    // file without [ITEM] such as one of random bytes) or the size message,
+    // each with the path. Empty when it was read, and when there is none
+    // (which reads as a catalogue without makers). The catalogue reads as
+    // empty in every case.
+    std::string Problem() const;
     // The makers of [ITEM], sorted. The count is a hexadecimal text; a key
     // that is missing gives the maker "0".
     std::vector<std::string> Makers() const;
@@ -113,6 +120,7 @@ private:
     }
 
     std::string appDir_;
+    std::string selectPath_;
     ProfileSnapshot select_;
     PathResolver paths_;
     // By lower-case maker name, as sections are named.

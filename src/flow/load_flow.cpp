@@ -128,8 +128,7 @@ LoadEnd LoadFlow::LoadFileClick(LoadDialogPort& dialog) {
         dialog.SetLoadPathEdit(answer->Name);
         return RunLoadHolding(*answer, blockBefore);
     } catch (const std::exception& e) {
-        // The application's exception display.
-        ctx_.messages.MessageBox(e.what(), "Error", MsgButtons::Ok, MsgIcon::Error);
+        ctx_.messages.MessageBox(e.what(), kExceptionTitle, MsgButtons::Ok, MsgIcon::Error);
         return LoadEnd::LoadFailed;
     }
 }

@@ -10,8 +10,7 @@
 namespace burnmark {
 
 void EditRangeCommands::ShowException(const char* what) {
-    // The application's exception display.
-    p_.messages.MessageBox(what, "Error", MsgButtons::Ok, MsgIcon::Error);
+    p_.messages.MessageBox(what, kExceptionTitle, MsgButtons::Ok, MsgIcon::Error);
 }
 
 void EditRangeCommands::PageChanged() {

@@ -29,7 +29,7 @@ SaveEnd SaveFlow::SaveFileClick(SaveDialogPort& dialog) {
         if (!answer) return SaveEnd::Cancelled;
         return RunSave(*answer);
     } catch (const std::exception& e) {
-        ctx_.messages.MessageBox(e.what(), kSaveFileErrorTitle, MsgButtons::Ok, MsgIcon::Error);
+        ctx_.messages.MessageBox(e.what(), kExceptionTitle, MsgButtons::Ok, MsgIcon::Error);
         return SaveEnd::FileError;
     }
 }
@@ -60,7 +60,7 @@ SaveEnd SaveFlow::RunSave(const SaveSettings& settings) {
             return SaveEnd::Refused;
         case SaveStatus::FileError:
         default:
-            // What the file system said, as the exception display shows it.
+            // What the file system said.
             ctx_.messages.MessageBox(result.message, kSaveFileErrorTitle, MsgButtons::Ok,
                                      MsgIcon::Error);
             return SaveEnd::FileError;

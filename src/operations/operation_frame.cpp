@@ -23,10 +23,12 @@ DataWidth OperationDataWidth(const DeviceRecord& device) {
 
 // ---- Construction and scope ------------------------------------------------------------------
 
-OperationFrame::OperationFrame(DeviceRecord& device, DeviceOptions& options, DataBuffer& buffer,
-                               FuseMap& fuseMap, ProgrammerLink& link, CopyPageModel& page,
-                               Messages& messages, SoundPlayer& sounds, Pump& pump)
-    : device_(device),
+OperationFrame::OperationFrame(OperationFailure& failure, DeviceRecord& device,
+                               DeviceOptions& options, DataBuffer& buffer, FuseMap& fuseMap,
+                               ProgrammerLink& link, CopyPageModel& page, Messages& messages,
+                               SoundPlayer& sounds, Pump& pump)
+    : failure_(failure),
+      device_(device),
       options_(options),
       buffer_(buffer),
       fuseMap_(fuseMap),
@@ -35,12 +37,6 @@ OperationFrame::OperationFrame(DeviceRecord& device, DeviceOptions& options, Dat
       messages_(messages),
       sounds_(sounds),
       pump_(pump) {}
-
-OperationFrame::OperationScope::OperationScope(OperationFrame& frame) : frame_(frame) {
-    if (frame_.scopeDepth_++ == 0) frame_.failShown_ = false;
-}
-
-OperationFrame::OperationScope::~OperationScope() { --frame_.scopeDepth_; }
 
 std::unique_ptr<TransferChunk> OperationFrame::AllocateChunk() {
     try {
@@ -61,28 +57,6 @@ void OperationFrame::WaitAndPump() {
         pump_.ProcessEvents();
     }
     page_.Show(StatusImage::Pass);
-}
-
-void OperationFrame::ShowOperationFail() {
-    // The pictures are put right on every call: something may have shown Wait
-    // or a bar again since the first call of the scope (protect goes on after
-    // a failed option send).
-    page_.Hide(StatusImage::Pass);
-    page_.Hide(StatusImage::Wait);
-    page_.SetBar21Visible(false);
-    page_.SetBar2Visible(true);
-    page_.FillBar2();
-    if (scopeDepth_ > 0) {
-        // The link and the operation both report the same failure; the
-        // operator hears it once.
-        if (failShown_) return;
-        failShown_ = true;
-    }
-    sounds_.FailSound();
-}
-
-void OperationFrame::FailureSounded() {
-    if (scopeDepth_ > 0) failShown_ = true;
 }
 
 void OperationFrame::UpdateCopyButtons(int arg) {
@@ -163,6 +137,15 @@ bool OperationFrame::RunFirstSetup() {
     return link_.FirstSetup(MakeSetupDevice(device_, IsFirstSetup(device_.Manufacturer)));
 }
 
+bool OperationFrame::SetUpForMode(CopyStep step, OperationMode mode) {
+    if (!DeviceUsable()) return false;
+    if (mode == OperationMode::Rerun) {
+        page_.Hide(step, StepImage::Pass);
+        page_.Show(step, StepImage::Working);
+    }
+    return mode == OperationMode::RunStep || RunFirstSetup();
+}
+
 void OperationFrame::FailStep(CopyStep step) {
     page_.Hide(step, StepImage::Working);
     page_.Hide(step, StepImage::Pass);
@@ -181,9 +164,9 @@ bool OperationFrame::ExtAreaNotEmpty() const {
 }
 
 void OperationFrame::PassSoundIfDue(bool ignoreRun) {
-    // After Stop, RunActive is 0 while the run is still going: the run alone
+    // After Stop, RunActive is clear while the run is still going: the run alone
     // decides its sound.
-    if (page_.Visible(StatusImage::Pass) && (ignoreRun || (Run.RunActive == 0 && runDepth_ == 0)))
+    if (page_.Visible(StatusImage::Pass) && (ignoreRun || (!Run.RunActive && runDepth_ == 0)))
         sounds_.PassSound();
 }
 
@@ -244,14 +227,14 @@ BufferLock OperationFrame::LockDataBuffer() {
     return lock;
 }
 
-void OperationFrame::ResetForRerun(CopyStep step, uint32_t& guard) {
-    guard = 1;
+void OperationFrame::ResetForRerun(CopyStep step, bool& guard) {
+    guard = true;
     UpdateCopyButtons(1);
     page_.Show(step, StepImage::Ready);
     page_.Show(step, StepImage::Working);
     page_.Show(StatusImage::Pass);
     page_.Show(StatusImage::Wait);
-    guard = 0;
+    guard = false;
 }
 
 }  // namespace burnmark

@@ -19,16 +19,19 @@
 #include "fusemap/fuse_map.h"
 #include "link/programmer_link.h"
 #include "operations/copy_page_model.h"
+#include "operations/operation_failure.h"
 #include "operations/run_state.h"
 #include "platform/ports.h"
 #include "platform/sound_player.h"
 
 namespace burnmark {
 
-// The mode every operation procedure takes.
-inline constexpr int kModeReady = 0;  // from the step's ready picture: set-up first
-inline constexpr int kModeRun = 1;    // a step of the automatic run: the run did the set-up
-inline constexpr int kModeRerun = 2;  // from the pass or fail picture: working picture, set-up
+// The mode every operation procedure takes: where it was started from.
+enum class OperationMode {
+    Ready = 0,    // from the step's ready picture: set-up first
+    RunStep = 1,  // a step of the automatic run: the run did the set-up
+    Rerun = 2,    // from the pass or fail picture: working picture, set-up
+};
 
 // Texts of the operations.
 inline constexpr const char* kErrNoBufferHandle = " Insufficient memory for GlobalAlloc! ";
@@ -47,13 +50,13 @@ inline constexpr const char* kUserStopText = "User Stop";
 // handler of its step resets the pictures (its pump may deliver another click);
 // an operation that finds its own guard set sends nothing and returns true.
 struct OperationGuards {
-    uint32_t EraseGuard = 0;
-    uint32_t BlankGuard = 0;
-    uint32_t ProgramGuard = 0;
-    uint32_t VerifyGuard = 0;
-    uint32_t ReadGuard = 0;
-    uint32_t ConfirmGuard = 0;
-    uint32_t SecurityGuard = 0;
+    bool EraseGuard = false;
+    bool BlankGuard = false;
+    bool ProgramGuard = false;
+    bool VerifyGuard = false;
+    bool ReadGuard = false;
+    bool ConfirmGuard = false;
+    bool SecurityGuard = false;
 };
 
 // One 64 KB transfer block of an operation.
@@ -68,11 +71,11 @@ DataWidth OperationDataWidth(const DeviceRecord& device);
 
 class OperationFrame : public OperationFailDisplay {
 public:
-    // Only the references are stored: the link and the fuse map may be built
-    // after the frame with the frame as their OperationFailDisplay.
-    OperationFrame(DeviceRecord& device, DeviceOptions& options, DataBuffer& buffer,
-                   FuseMap& fuseMap, ProgrammerLink& link, CopyPageModel& page, Messages& messages,
-                   SoundPlayer& sounds, Pump& pump);
+    // failure: the failure display the link, the FPGA image and the fuse map
+    // report through too; the frame's own failures go to it.
+    OperationFrame(OperationFailure& failure, DeviceRecord& device, DeviceOptions& options,
+                   DataBuffer& buffer, FuseMap& fuseMap, ProgrammerLink& link, CopyPageModel& page,
+                   Messages& messages, SoundPlayer& sounds, Pump& pump);
     ~OperationFrame() override = default;
     OperationFrame(const OperationFrame&) = delete;
     OperationFrame& operator=(const OperationFrame&) = delete;
@@ -87,13 +90,15 @@ public:
     // one; the automatic run opens one around its whole sequence. Scopes nest.
     class OperationScope {
     public:
-        explicit OperationScope(OperationFrame& frame);
-        ~OperationScope();
+        explicit OperationScope(OperationFrame& frame) : failure_(frame.failure_) {
+            failure_.OpenScope();
+        }
+        ~OperationScope() { failure_.CloseScope(); }
         OperationScope(const OperationScope&) = delete;
         OperationScope& operator=(const OperationScope&) = delete;
 
     private:
-        OperationFrame& frame_;
+        OperationFailure& failure_;
     };
 
     // Held by the automatic run for its whole span: a step that passes after
@@ -118,9 +123,9 @@ public:
     void WaitAndPump();
     // Pass and Wait hidden (Fail shows), ProgressBar21 hidden, ProgressBar2
     // shown at its maximum, the failure sound when sound is on.
-    void ShowOperationFail() override;
+    void ShowOperationFail() override { failure_.ShowOperationFail(); }
     // Within the open scope, the next ShowOperationFail gives no sound.
-    void FailureSounded() override;
+    void FailureSounded() override { failure_.FailureSounded(); }
 
     // --- Step offers -----------------------------------------------------------
     // arg 0: also ticks or unticks the run boxes by the device; 1 and 2 keep them.
@@ -131,7 +136,7 @@ public:
     // A pass or fail picture's reset before the step runs again: the guard is
     // held while UpdateCopyButtons pumps, so a click on the same step
     // meanwhile sends nothing.
-    void ResetForRerun(CopyStep step, uint32_t& guard);
+    void ResetForRerun(CopyStep step, bool& guard);
 
     // --- Shared by the operations ----------------------------------------------
     // The device is usable for the programmer: its definition loaded completely
@@ -139,6 +144,11 @@ public:
     bool DeviceUsable() const;
     // FirstSetup for the selected device.
     bool RunFirstSetup();
+    // The set-up a mode asks for: Ready sets the programmer up, Rerun first
+    // shows the step's working picture over its pass picture, and RunStep
+    // works on the run's set-up. False when the device is not usable or the
+    // set-up failed.
+    bool SetUpForMode(CopyStep step, OperationMode mode);
     // The step's failed picture: working and pass hidden, fail shown, then the
     // failure display.
     void FailStep(CopyStep step);
@@ -175,6 +185,7 @@ public:
     SoundPlayer& Sounds() const { return sounds_; }
 
 private:
+    OperationFailure& failure_;
     DeviceRecord& device_;
     DeviceOptions& options_;
     DataBuffer& buffer_;
@@ -185,8 +196,6 @@ private:
     SoundPlayer& sounds_;
     Pump& pump_;
 
-    int scopeDepth_ = 0;
-    bool failShown_ = false;
     int runDepth_ = 0;
 };
 

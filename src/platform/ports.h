@@ -6,6 +6,13 @@
 
 namespace burnmark {
 
+// The caption the application object carries: the window lists' name of the
+// program and the title of its exception display.
+inline constexpr const char* kProductCaption = "Burnmark";
+// The exception display: whatever shows an exception that ended a command, a
+// step of the start or the start itself, shows its text under this title.
+inline constexpr const char* kExceptionTitle = kProductCaption;
+
 enum class MsgIcon { None, Error, Warning, Information, Question };
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MsgAnswer { Ok, Cancel, Yes, No };

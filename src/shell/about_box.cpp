@@ -53,8 +53,7 @@ AboutEnd HelpHintClick(AppState& state, ProgrammerLink& link, AboutBoxPort& box,
         if (link.IsOpen() && checkDeviceAfterAbout) checkDeviceAfterAbout();
         return AboutEnd::Ok;
     } catch (const std::exception& e) {
-        // The application's exception display.
-        messages.MessageBox(e.what(), "Error", MsgButtons::Ok, MsgIcon::Error);
+        messages.MessageBox(e.what(), kExceptionTitle, MsgButtons::Ok, MsgIcon::Error);
         return AboutEnd::Closed;
     }
 }

@@ -329,7 +329,8 @@ bool CopySourceSteps::FuseMapForNewDevice() {
         return true;
     }
     if (!CreateFuseMapEditor()) {
-        p_.messages.MessageBox(kFuseEditorMissingText, kProductCaption, MsgButtons::Ok,
+        // The editor that could not be made, as the exception display shows it.
+        p_.messages.MessageBox(kFuseEditorMissingText, kExceptionTitle, MsgButtons::Ok,
                                MsgIcon::Error);
         return false;
     }

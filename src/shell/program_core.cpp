@@ -11,10 +11,10 @@ ProgramCore::ProgramCore(AppState& state, CorePorts ports, const MainSettings& s
       messages_(ports.messages),
       sounds_(ports.sounds, ports.messages),
       buffer_(ports.messages, ports.progress, state.HistoryIniPath()),
-      fpga_(ports.messages, frame_),
-      fuseMap_(ports.messages, frame_),
-      link_(ports.usb, ports.messages, sounds_, frame_, fpga_),
-      frame_(device_, options_, buffer_, fuseMap_, link_, page_, ports.messages, sounds_,
+      fpga_(ports.messages, failure_),
+      fuseMap_(ports.messages, failure_),
+      link_(ports.usb, ports.messages, sounds_, failure_, fpga_),
+      frame_(failure_, device_, options_, buffer_, fuseMap_, link_, page_, ports.messages, sounds_,
              ports.pump),
       loadFlow_(FlowContext{state.Busy, device_, options_, buffer_, ports.messages, sounds_,
                             ports.progress, ports.pump, ports.processes, link_, frame_, downloads_,
@@ -92,16 +92,15 @@ void ProgramCore::SizeBufferForRestore() {
 
 void ProgramCore::InitFuseMapForDevice() { steps_.InitFuseMapForDevice(); }
 
-void ProgramCore::FillSessionSeams(SessionSeams& session) {
-    if (!session.LoadDeviceIni)
-        session.LoadDeviceIni = [this](const LastDevice& last) { return RestoreDevice(last); };
-    if (!session.ApplyDeviceBufferSize)
-        session.ApplyDeviceBufferSize = [this] { SizeBufferForRestore(); };
-    if (!session.UpdateCopyButtons)
-        session.UpdateCopyButtons = [this](int arg) {
-            RunBusy([&] { frame_.UpdateCopyButtons(arg); });
-        };
-    if (!session.InitFuseBuffer) session.InitFuseBuffer = [this] { InitFuseMapForDevice(); };
+SessionWork ProgramCore::RestoreWork() {
+    SessionWork session;
+    session.LoadDeviceIni = [this](const LastDevice& last) { return RestoreDevice(last); };
+    session.ApplyDeviceBufferSize = [this] { SizeBufferForRestore(); };
+    session.UpdateCopyButtons = [this](int arg) {
+        RunBusy([&] { frame_.UpdateCopyButtons(arg); });
+    };
+    session.InitFuseBuffer = [this] { InitFuseMapForDevice(); };
+    return session;
 }
 
 OptionWindowChoice ProgramCore::OptionWindowToShow() const {

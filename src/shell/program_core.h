@@ -1,13 +1,13 @@
 // The core of the program put together: the sound player, the checksum
 // field's rule, the Copy page's model, the selected device with its options,
-// the data buffer and its sizing, the FPGA image, the fuse map, the
-// programmer link over the USB transport it is given, the operation frame
-// with its families (erase, blank check and protect; the downloads; the
+// the data buffer and its sizing, the operations' failure display, the FPGA
+// image, the fuse map, the programmer link over the USB transport it is
+// given, the operation frame with its families (erase, blank check and protect; the downloads; the
 // read-backs; the automatic run with Stop; the Edit area's sum), the load and
-// save flows, the Copy page's source steps and the device
-// selection dialog's state. The window builds
-// one over its ports and connects its controls to it; everything it runs is
-// here and is tested without a window.
+// save flows, the Copy page's source steps and the device selection dialog's
+// state. The composition root (shell/ui/composition_root.h) builds one over
+// its ports and connects the windows to it; everything it runs is here and is
+// tested without a window.
 #pragma once
 
 #include <cstdint>
@@ -131,8 +131,10 @@ public:
     // The fuse map for the loaded device (it has one): allocated for its
     // geometry and cleared, so that program takes its data from it.
     void InitFuseMapForDevice();
-    // The restore's seams served by the core (those still empty).
-    void FillSessionSeams(SessionSeams& seams);
+    // The restore's work served by the core: the device load, the buffer
+    // sizing, the fuse map and the step refresh (the fuse-map editor is the
+    // windows' to make).
+    SessionWork RestoreWork();
 
     // --- The option pages (the Parameters control) -------------------------------------
     // What the control opens for the selected device; nothing while the
@@ -178,8 +180,10 @@ private:
     DeviceOptions options_;
     BufferSizing sizing_;
     DataBuffer buffer_;
-    // The FPGA image, the fuse map and the link report through the frame's
-    // failure display, which is built after them: only references cross.
+    // Each member is built after every member it is handed: the failure
+    // display before the FPGA image, the fuse map and the link that report
+    // through it, and those before the frame that holds them.
+    OperationFailure failure_{page_, sounds_};
     FpgaImage fpga_;
     FuseMap fuseMap_;
     ProgrammerLink link_;

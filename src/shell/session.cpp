@@ -20,7 +20,7 @@ TickFlags OnlyOffered(const TickFlags& wanted, const TickFlags& offered, const T
 
 }  // namespace
 
-void RestoreLastSession(AppState& state, SessionView& view, const SessionSeams& seams,
+void RestoreLastSession(AppState& state, SessionView& view, const SessionWork& work,
                         Messages& messages) {
     const Profile history(state.HistoryIniPath());
     LastDevice last{history.ReadString("SelectDlg", "Manufacturer", "None"),
@@ -38,27 +38,27 @@ void RestoreLastSession(AppState& state, SessionView& view, const SessionSeams& 
     view.ShowSelectedType(last.Manufacturer, last.TypeNum);
 
     DeviceFacts device;
-    if (seams.LoadDeviceIni) device = seams.LoadDeviceIni(last);
+    if (work.LoadDeviceIni) device = work.LoadDeviceIni(last);
 
     const TickFlags restored = ParseProcessMode(processMode, view.Ticks());
     view.SetTicks(restored);
 
-    if (seams.ApplyDeviceBufferSize) seams.ApplyDeviceBufferSize();
+    if (work.ApplyDeviceBufferSize) work.ApplyDeviceBufferSize();
 
-    if (device.HasFuseMap == 1 && seams.CreateFuseMapEditor) {
+    if (device.HasFuseMap == 1 && work.CreateFuseMapEditor) {
         try {
-            seams.CreateFuseMapEditor();
+            work.CreateFuseMapEditor();
             state.Form2Created = 1;
-            if (seams.InitFuseBuffer) seams.InitFuseBuffer();
+            if (work.InitFuseBuffer) work.InitFuseBuffer();
         } catch (const std::exception& e) {
-            messages.MessageBox(e.what(), kProductCaption, MsgButtons::Ok, MsgIcon::Error);
+            messages.MessageBox(e.what(), kExceptionTitle, MsgButtons::Ok, MsgIcon::Error);
         } catch (...) {
-            messages.MessageBox("Unknown error", kProductCaption, MsgButtons::Ok, MsgIcon::Error);
+            messages.MessageBox("Unknown error", kExceptionTitle, MsgButtons::Ok, MsgIcon::Error);
         }
     }
 
-    if (seams.UpdateCopyButtons) {
-        seams.UpdateCopyButtons(0);
+    if (work.UpdateCopyButtons) {
+        work.UpdateCopyButtons(0);
         // The refresh ticks every step the device offers (protect included),
         // which would undo the restore: the offered steps get the stored ticks
         // again, or the form's own when none are stored.

@@ -22,7 +22,7 @@ struct DeviceFacts {
 
 // The work of other subsystems that the restore runs in its order. An empty
 // function is skipped.
-struct SessionSeams {
+struct SessionWork {
     // The option values start from the definition again; the maker and type
     // go into the device record, the path too (IcFileName and IniPathInUse),
     // and the definition is loaded keeping that path (selector 0, two zero
@@ -58,7 +58,7 @@ public:
 // the steps. The step refresh ticks every offered box; the restored ticks (the
 // form's own when none are stored) are applied again afterwards, to the
 // offered boxes, so that they survive it.
-void RestoreLastSession(AppState& state, SessionView& view, const SessionSeams& seams,
+void RestoreLastSession(AppState& state, SessionView& view, const SessionWork& work,
                         Messages& messages);
 
 enum class ExitAnswer {

@@ -15,9 +15,6 @@
 
 namespace burnmark {
 
-// The caption the application object carries (and its exception display).
-inline constexpr const char* kProductCaption = "Burnmark";
-
 inline constexpr const char* kHistoryFileName = "History_1.ini";
 inline constexpr const char* kDefaultManufacturer = "ATMEL";
 inline constexpr const char* kDefaultTypeNum = "AT89C51";

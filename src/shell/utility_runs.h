@@ -24,6 +24,7 @@ namespace burnmark {
 // The lamps on the page's five pictures, and the two beside the second Run
 // picture.
 enum class UtilityLamp { ALed1, ALed2, ALed3, ALed4, ALed5, ReadALed, ConfirmALed };
+inline constexpr std::size_t kUtilityLampCount = 7;
 // Erase walks ALed1 (and ALed2 with CheckBox6), Verify ALed3 (and ALed4 with
 // CheckBox7), Security ALed5 alone.
 enum class UtilityRun { Erase, Verify, Security };

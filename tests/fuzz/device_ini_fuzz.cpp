@@ -95,7 +95,11 @@ bool NoParentStep(const std::string& name) {
 void CheckRecord(DeviceLoadResult result, const DeviceRecord& rec, const FpgaImage& fpga,
                  std::size_t messagesOfLoad) {
     Check(result != DeviceLoadResult::NoPath);
-    Check(rec.DeviceValid == (result == DeviceLoadResult::Loaded));
+    // The definition is whole when the load reached the FPGA image, found or not.
+    const bool imageStep = result == DeviceLoadResult::FpgaMissing ||
+                           result == DeviceLoadResult::FpgaLoadFailed ||
+                           result == DeviceLoadResult::FpgaNameOutside;
+    Check(rec.DeviceValid == (result == DeviceLoadResult::Loaded || imageStep));
     // Every refusal tells the operator; a load that runs to its end says nothing.
     Check((messagesOfLoad == 0) == (result == DeviceLoadResult::Loaded));
 
@@ -103,9 +107,7 @@ void CheckRecord(DeviceLoadResult result, const DeviceRecord& rec, const FpgaIma
     Check(rec.DeviceBytes <= rec.BufferBytes);
     for (uint8_t flag : rec.PinFlags) Check(flag <= 1);
     Check(rec.DataDoNotCare.size() <= kMaxDataDoNotCareChars);
-    if (result == DeviceLoadResult::FpgaMissing || result == DeviceLoadResult::FpgaLoadFailed ||
-        result == DeviceLoadResult::FpgaNameOutside)
-        Check(rec.FpgaFileMissing != 0);
+    if (imageStep) Check(rec.FpgaFileMissing != 0);
     // An image is only ever read from the FPGA folder and option pages from
     // the program's folder: no parent step in their names, whatever the load
     // left in the record.
@@ -116,12 +118,13 @@ void CheckRecord(DeviceLoadResult result, const DeviceRecord& rec, const FpgaIma
     Check(rec.FpgaFileMissing == 0 && fpga.Owned());
     for (const std::string& unit : rec.PulseUnits) Check(IsPulseUnit(unit));
 
-    // Supply and ground land on socket pins; each pair names at least one.
-    Check(rec.PinCount >= 1 && rec.PinCount <= kSocketPins);
+    // Supply and ground land on socket pins, or are 0 for none; a chip
+    // without pins names none.
+    Check(rec.PinCount <= kSocketPins);
     for (std::size_t word : {param::GndPins, param::VccPins}) {
         const uint16_t pins = rec.DeviceParamBlock.Word(word);
         Check((pins & 0xFF) <= kSocketPins && (pins >> 8) <= kSocketPins);
-        Check((pins & 0xFF) != 0 || (pins >> 8) != 0);
+        if (rec.PinCount == 0) Check(pins == 0);
     }
 
     // The fuse grid fits the fuse map (fuse count + 4096 cells).

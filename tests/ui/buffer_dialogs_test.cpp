@@ -30,6 +30,7 @@
 #include "shell/start_up.h"
 #include "support/fake_ports.h"
 #include "support/flow_fakes.h"
+#include "support/sample_suite.h"
 #include "support/simulated_programmer.h"
 #include "support/temp_dir.h"
 #include "widgets/ui/history_combo_box.h"
@@ -52,10 +53,10 @@ void PressEscape(QWidget* w) {
     QApplication::sendEvent(w, &press);
 }
 
-class BufferDialogsTest : public ::testing::Test {
+class BufferDialogsTest : public testing::SampleSuite {
 protected:
     BufferDialogsTest() {
-        fs::copy(BURNMARK_SAMPLE_DIR, dir.Path(), fs::copy_options::recursive);
+        LaySample(dir.Path());
         ApplyEntryRules(dir.Path());
         state.AppDir = dir.Path();
         core = std::make_unique<ProgramCore>(

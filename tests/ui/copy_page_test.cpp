@@ -23,15 +23,16 @@
 #include "link/programmer_requests.h"
 #include "operations/ui/copy_page_view.h"
 #include "operations/ui/step_pictures.h"
+#include "operations/ui/verify_error_window.h"
 #include "platform/libusb_transport.h"
 #include "platform/profile.h"
 #include "shell/start_up.h"
-#include "shell/ui/app_composition.h"
 #include "shell/ui/main_form.h"
 #include "support/fake_ports.h"
 #include "support/mouse_events.h"
 #include "support/simulated_programmer.h"
 #include "support/temp_dir.h"
+#include "ui/program_fixture.h"
 #include "widgets/ui/image_control.h"
 
 namespace burnmark {
@@ -156,29 +157,16 @@ TEST(StepPicturesTest, TheHighlightedStepIsClearlyNotAnOffStep) {
 
 // ---- The window with its core ------------------------------------------------------------------
 
-class CopyPageTest : public ::testing::Test {
+class CopyPageTest : public testing::ProgramTest {
 protected:
-    void SetUp() override {
-        fs::copy(BURNMARK_SAMPLE_DIR, dir_.Path(), fs::copy_options::recursive);
-        ApplyEntryRules(dir_.Path());
-        sim_.InsertChip(false, 0x1000);
-    }
-    void TearDown() override { form_.reset(); }
+    CopyPageTest() { sim_.InsertChip(false, 0x1000); }
 
-    TMainForm& Start(UsbTransport& usb) {
-        form_ = std::make_unique<TMainForm>(dir_.Path(),
-                                            MainFormPorts{&messages_, &sounds_, &pump_, &usb});
-        form_->show();
-        QApplication::processEvents();
-        return *form_;
-    }
+    TMainForm& Start(UsbTransport& usb) { return ProgramTest::Start({}, {}, &usb); }
     TMainForm& Start() { return Start(sim_); }
-
-    AppComposition& Core() const { return *form_->Core(); }
 
     template <typename T = QWidget>
     T* Child(const std::string& name) const {
-        T* w = form_->findChild<T*>(QString::fromStdString(name));
+        T* w = Form().findChild<T*>(QString::fromStdString(name));
         EXPECT_NE(w, nullptr) << name;
         return w;
     }
@@ -207,13 +195,6 @@ protected:
         for (const auto& e : sim_.Executions()) ops.push_back(e.operation);
         return ops;
     }
-
-    TempDir dir_;
-    FakeMessages messages_;
-    FakeSounds sounds_;
-    FakePump pump_;
-    SimulatedProgrammer sim_;
-    std::unique_ptr<TMainForm> form_;
 };
 
 TEST_F(CopyPageTest, StartsWithTheDefaultDeviceLoadedAndItsBufferSized) {
@@ -224,7 +205,7 @@ TEST_F(CopyPageTest, StartsWithTheDefaultDeviceLoadedAndItsBufferSized) {
     EXPECT_EQ(device.Name, "AT89C51");
     EXPECT_EQ(device.Manufacturer, "ATMEL");
     // A 4 KB 8-bit device gets the 64 KB least.
-    EXPECT_EQ(Core().Core().Sizing().BufferSize, 0x10000u);
+    EXPECT_EQ(Core().Sizing().BufferSize, 0x10000u);
     EXPECT_EQ(Core().Buffer().GetBufferSize(), 0x10000u + DataBuffer::kLengthSlack);
     EXPECT_TRUE(Core().Fpga().Owned());
     EXPECT_TRUE(messages_.shown.empty());
@@ -274,7 +255,7 @@ TEST_F(CopyPageTest, AMissingFpgaFileIsToldOnceAndTheStepsRefuseSilently) {
     fs::remove(dir_.Path() + "FPGA/MCU51.BIN");
     Start();
     EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"No found MCU51.BIN"});
-    EXPECT_EQ(Core().Core().Sizing().BufferSize, 0x10000u);
+    EXPECT_EQ(Core().Sizing().BufferSize, 0x10000u);
 
     messages_.Clear();
     Click(Picture(CopyStep::Erase, StepImage::Ready));
@@ -297,7 +278,7 @@ TEST_F(CopyPageTest, EraseFromItsReadyPicturePassesOnTheSimulator) {
     // The step's bar is done and put away; the bank bar stands.
     EXPECT_TRUE(Child("ProgressBar21")->isHidden());
     EXPECT_FALSE(Child("ProgressBar2")->isHidden());
-    EXPECT_FALSE(form_->Busy());
+    EXPECT_FALSE(Form().Busy());
 }
 
 TEST_F(CopyPageTest, AStatusFailureShowsTheFailedPictureOnceAndItsRerunPasses) {
@@ -335,7 +316,7 @@ TEST_F(CopyPageTest, WithoutAProgrammerAStepSaysTheHardwareIsMissing) {
     EXPECT_EQ(Seen(CopyStep::Erase), StepImage::Ready);
     EXPECT_FALSE(Picture(CopyStep::Erase, StepImage::Fail)->isHidden());
     EXPECT_EQ(Result(), "Fail");
-    EXPECT_FALSE(form_->Busy());
+    EXPECT_FALSE(Form().Busy());
 }
 
 TEST_F(CopyPageTest, TheCheckAfterTheAboutBoxVerifiesTheRestoredDeviceOnTheProgrammer) {
@@ -435,7 +416,35 @@ TEST_F(CopyPageTest, ReadFromItsPictureFillsTheBufferAndConfirmsIt) {
     EXPECT_EQ(Seen(CopyStep::Verify), StepImage::Fail);
     EXPECT_EQ(Result(), "Fail");
     EXPECT_EQ(Count("error"), 1);
-    EXPECT_FALSE(form_->Busy());
+    EXPECT_FALSE(Form().Busy());
+}
+
+// The program's verify-error list, made at start-up over the main window,
+// takes the differences a verify finds when the device asks for the list.
+TEST_F(CopyPageTest, AVerifyListsItsDifferencesInTheProgramsVerifyErrorList) {
+    Start();
+    ASSERT_EQ(Core().Options().VerifyListWanted, 1);
+    sim_.Chip().main[0x10] = 0x12;  // the buffer holds 0xFF there
+    sim_.Chip().main[0x2A] = 0x34;
+    Click(Picture(CopyStep::Verify, StepImage::Ready));
+    EXPECT_EQ(Seen(CopyStep::Verify), StepImage::Fail);
+
+    TVerify_error* window = Verify_error();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->parentWidget(), &Form());
+    EXPECT_TRUE(window->isVisible());
+    const VerifyErrorListModel& list = window->Model();
+    const std::vector<std::vector<std::string>> rows = {{"0000010", "FF", "12"},
+                                                        {"000002A", "FF", "34"}};
+    for (int row = 1; row <= 2; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ((std::vector<std::string>{list.ListCell(kListBufferAddressColumn, row),
+                                            list.ListCell(kListBufferValueColumn, row),
+                                            list.ListCell(kListChipValueColumn, row)}),
+                  rows[row - 1]);
+    }
+    EXPECT_EQ(list.ListCell(kListBufferAddressColumn, 3), "");
+    window->hide();
 }
 
 TEST_F(CopyPageTest, TheVerifyFailPictureVerifiesOnlyOnceAVerifyRan) {
@@ -484,7 +493,7 @@ TEST_F(CopyPageTest, RunFromItsPictureRunsTheTickedStepsAndStopEndsIt) {
 
 TEST_F(CopyPageTest, TheEditAreasOkShowsTheCopyPageAndTheDevicesSum) {
     Start();
-    form_->ShowDumpEditPanel();
+    Form().ShowDumpEditPanel();
     Click(Child("v"));
     EXPECT_FALSE(Child("Copy_Panel")->isHidden());
     // The 4 KB device's bytes of the fresh buffer.

@@ -30,12 +30,12 @@
 #include "operations/copy_page_model.h"
 #include "platform/profile.h"
 #include "shell/start_up.h"
-#include "shell/ui/app_composition.h"
 #include "shell/ui/main_form.h"
 #include "support/fake_ports.h"
 #include "support/mouse_events.h"
 #include "support/simulated_programmer.h"
 #include "support/temp_dir.h"
+#include "ui/program_fixture.h"
 #include "widgets/ui/image_control.h"
 
 namespace burnmark {
@@ -369,43 +369,23 @@ TEST_F(GalFormTest, WithoutAMapTheWindowShowsNothingToEdit) {
 
 // ---- The editor in the program ---------------------------------------------------------------
 
-class FuseEditorInWindowTest : public ::testing::Test {
+class FuseEditorInWindowTest : public testing::ProgramTest {
 protected:
-    void SetUp() override {
-        fs::copy(BURNMARK_SAMPLE_DIR, dir_.Path(), fs::copy_options::recursive);
-    }
-    void TearDown() override { form_.reset(); }
-
-    TMainForm& Start(const std::string& maker, const std::string& type, const std::string& file) {
-        Profile history(dir_.Path() + "History_1.ini");
-        history.WriteString("SelectDlg", "Manufacturer", maker);
-        history.WriteString("SelectDlg", "TypeNum", type);
-        history.WriteString("SelectDlg", "IcFileName", dir_.Path() + file);
-        ApplyEntryRules(dir_.Path());
-        form_ = std::make_unique<TMainForm>(dir_.Path(),
-                                            MainFormPorts{&messages_, &sounds_, &pump_, &sim_});
-        form_->show();
-        QApplication::processEvents();
+    TMainForm& Start(const testing::StartDevice& device) {
+        ProgramTest::Start(device);
         messages_.Clear();
-        return *form_;
+        return Form();
     }
     QWidget* EditStep() const {
-        return form_->findChild<ImageControl*>(
+        return Form().findChild<ImageControl*>(
             QString::fromStdString(StepImageName(CopyStep::Edit, StepImage::Ready)));
     }
-
-    TempDir dir_;
-    FakeMessages messages_;
-    FakeSounds sounds_;
-    FakePump pump_;
-    SimulatedProgrammer sim_;
-    std::unique_ptr<TMainForm> form_;
 };
 
 TEST_F(FuseEditorInWindowTest, TheEditStepOpensTheEditorModallyOverTheWindow) {
-    TMainForm& form = Start("NORTHCHIP", "NC16L8", "INI\\NORTHCHIP\\NC16L8.INI");
-    AppComposition& core = *form.Core();
-    Tform2* editor = core.FuseEditor();
+    TMainForm& form = Start({"NORTHCHIP", "NC16L8", "INI\\NORTHCHIP\\NC16L8.INI"});
+    ProgramCore& core = Core();
+    Tform2* editor = Program().FuseEditor();
     ASSERT_NE(editor, nullptr);
     EXPECT_FALSE(editor->isVisible());
     EXPECT_EQ(editor->View().SquareLabel(), "Square : 0032 * 0064 ");
@@ -432,24 +412,24 @@ TEST_F(FuseEditorInWindowTest, TheEditStepOpensTheEditorModallyOverTheWindow) {
 
     // A new map for the device rebinds the same window; there is never a second.
     editor->View().JumpToFuse(2000);
-    core.Core().InitFuseMapForDevice();
-    EXPECT_EQ(core.FuseEditor(), editor);
+    core.InitFuseMapForDevice();
+    EXPECT_EQ(Program().FuseEditor(), editor);
     EXPECT_EQ(form.findChildren<Tform2*>().size(), 1);
     EXPECT_EQ(editor->View().FocusedAddress(), 0);
     EXPECT_EQ(core.Fuses().FuseAt(37), 0);
 
     // So does a new logic device chosen later.
     core.Fuses().SetFuse(37, 1);
-    ASSERT_TRUE(core.Core().Steps().FuseMapForNewDevice());
-    EXPECT_EQ(core.FuseEditor(), editor);
+    ASSERT_TRUE(core.Steps().FuseMapForNewDevice());
+    EXPECT_EQ(Program().FuseEditor(), editor);
     EXPECT_EQ(form.findChildren<Tform2*>().size(), 1);
     EXPECT_EQ(form.State().Form2Created, 1);
     EXPECT_EQ(core.Fuses().FuseAt(37), 0);
 }
 
 TEST_F(FuseEditorInWindowTest, ADeviceWithoutAFuseMapHasNoEditor) {
-    TMainForm& form = Start("ATMEL", "AT89C51", "INI\\ATMEL\\AT89C51.INI");
-    EXPECT_EQ(form.Core()->FuseEditor(), nullptr);
+    TMainForm& form = Start({"ATMEL", "AT89C51", "INI\\ATMEL\\AT89C51.INI"});
+    EXPECT_EQ(Program().FuseEditor(), nullptr);
     Click(EditStep());  // nothing to open; no modal loop to wait for
     EXPECT_EQ(form.findChildren<Tform2*>().size(), 0);
     EXPECT_TRUE(messages_.shown.empty());

@@ -32,13 +32,10 @@
 #include "operations/copy_page_model.h"
 #include "platform/profile.h"
 #include "shell/start_up.h"
-#include "shell/ui/app_composition.h"
 #include "shell/ui/main_form.h"
-#include "support/fake_ports.h"
 #include "support/flow_fakes.h"
 #include "support/mouse_events.h"
-#include "support/simulated_programmer.h"
-#include "support/temp_dir.h"
+#include "ui/program_fixture.h"
 #include "widgets/ui/image_control.h"
 
 namespace burnmark {
@@ -46,11 +43,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::Click;
-using testing::FakeMessages;
-using testing::FakePump;
-using testing::FakeSounds;
-using testing::SimulatedProgrammer;
-using testing::TempDir;
+using testing::StartDevice;
 
 std::string IntelRecord(uint16_t address, uint8_t type, const std::vector<uint8_t>& data) {
     std::vector<uint8_t> bytes = {static_cast<uint8_t>(data.size()),
@@ -92,45 +85,32 @@ std::vector<std::string> FuseRows(const std::string& text) {
     return rows;
 }
 
-class LoadSaveTest : public ::testing::Test {
+// The program's own dialogs a test starts with; the others are scripted.
+enum class OwnDialogs { None, Load, LoadAndSave };
+
+class LoadSaveTest : public testing::ProgramTest {
 protected:
-    void SetUp() override {
-        fs::copy(BURNMARK_SAMPLE_DIR, dir_.Path(), fs::copy_options::recursive);
-        sim_.InsertChip(false, 0x20000);
-    }
-    void TearDown() override { form_.reset(); }
+    LoadSaveTest() { sim_.InsertChip(false, 0x20000); }
 
     // A start with the device the selection dialog left in [SelectDlg].
-    TMainForm& Start(const std::string& maker = "", const std::string& type = "",
-                     const std::string& file = "") {
-        if (!maker.empty()) {
-            Profile history(dir_.Path() + "History_1.ini");
-            history.WriteString("SelectDlg", "Manufacturer", maker);
-            history.WriteString("SelectDlg", "TypeNum", type);
-            history.WriteString("SelectDlg", "IcFileName", dir_.Path() + file);
-        }
-        ApplyEntryRules(dir_.Path());
-        form_ = std::make_unique<TMainForm>(dir_.Path(),
-                                            MainFormPorts{&messages_, &sounds_, &pump_, &sim_});
-        form_->show();
-        QApplication::processEvents();
-        Core().ProgressWindow().SetPauseFunction([](int) {});
-        Core().SetLoadDialog(&loadDialog_);
-        Core().SetSaveDialog(&saveDialog_);
-        Core().SetFuseFileChooser(&jedecFiles_);
+    TMainForm& Start(const StartDevice& device = {}, OwnDialogs own = OwnDialogs::None) {
+        CompositionOptions options;
+        if (own == OwnDialogs::None) options.loadDialog = &loadDialog_;
+        if (own != OwnDialogs::LoadAndSave) options.saveDialog = &saveDialog_;
+        options.fuseFiles = &jedecFiles_;
+        ProgramTest::Start(device, options);
         messages_.Clear();
-        return *form_;
+        return Form();
     }
     TMainForm& StartLogicDevice() {
-        return Start("NORTHCHIP", "NC16L8", "INI\\NORTHCHIP\\NC16L8.INI");
+        return Start({"NORTHCHIP", "NC16L8", "INI\\NORTHCHIP\\NC16L8.INI"});
     }
 
-    AppComposition& Core() const { return *form_->Core(); }
     Profile History() const { return Profile(dir_.Path() + "History_1.ini"); }
 
     template <typename T = QWidget>
     T* Child(const std::string& name) const {
-        T* w = form_->findChild<T*>(QString::fromStdString(name));
+        T* w = Form().findChild<T*>(QString::fromStdString(name));
         EXPECT_NE(w, nullptr) << name;
         return w;
     }
@@ -199,15 +179,9 @@ protected:
         return dir_.Write(name, text.str());
     }
 
-    TempDir dir_;
-    FakeMessages messages_;
-    FakeSounds sounds_;
-    FakePump pump_;
-    SimulatedProgrammer sim_;
     testing::ScriptedLoadDialog loadDialog_;
     testing::ScriptedSaveDialog saveDialog_;
     testing::ScriptedFuseFiles jedecFiles_;
-    std::unique_ptr<TMainForm> form_;
 };
 
 // ---- 8-bit device: the data buffer --------------------------------------------------------------
@@ -286,8 +260,7 @@ TEST_F(LoadSaveTest, CancelInTheLoadDialogChangesNothing) {
 // detected: a file of another format loaded next fails, and the Copy page
 // keeps naming and summing what the buffer holds.
 TEST_F(LoadSaveTest, AFileOfAnotherFormatAfterAGoodLoadLeavesTheNameAndTheSum) {
-    TMainForm& form = Start();
-    Core().SetLoadDialog(nullptr);
+    TMainForm& form = Start({}, OwnDialogs::Load);
     const std::string good =
         dir_.Write("good.hex", IntelRecord(0x10, 0, Pattern(16, 5)) + IntelRecord(0, 1, {}));
     const std::string other = dir_.Write("other.bin", std::string(64, '\x5A'));
@@ -407,8 +380,8 @@ TEST_F(LoadSaveTest, WhileALoadRunsOnlyStopAnswers) {
         EXPECT_TRUE(Child("StopPanel")->isEnabled());
         EXPECT_TRUE(Child("Stop_Hint")->isEnabled());
         // Neither a second load, a save nor the exit question starts.
-        Core().Core().Steps().LoadStepClick();
-        Core().Core().Steps().SaveStepClick();
+        Core().Steps().LoadStepClick();
+        Core().Steps().SaveStepClick();
         form.ExitClick();
         EXPECT_FALSE(form.close());
     };
@@ -509,9 +482,7 @@ TEST_F(LoadSaveTest, ProgramOfALogicDeviceSendsTheFuseMap) {
 // ---- The program's own dialogs ------------------------------------------------------------------
 
 TEST_F(LoadSaveTest, TheProgramsDialogsOpenModallyOverTheMainWindow) {
-    TMainForm& form = Start();
-    Core().SetLoadDialog(nullptr);
-    Core().SetSaveDialog(nullptr);
+    TMainForm& form = Start({}, OwnDialogs::LoadAndSave);
     struct Run {
         const char* caption;
         const char* section;
@@ -520,9 +491,9 @@ TEST_F(LoadSaveTest, TheProgramsDialogsOpenModallyOverTheMainWindow) {
     const Run runs[] = {
         {"Load File", "LoadDlg", [this] { ClickLoad(); }},
         {"Save File", "SaveDlg", [this] { ClickSave(); }},
-        {"Block Process", "BlockDlg", [this] { Core().BlockClick(); }},
-        {"Fill Data", "FillDataDlg", [this] { Core().FillDataClick(); }},
-        {"Get Check Sum", "GetSumDlg", [this] { Core().GetSumClick(); }},
+        {"Block Process", "BlockDlg", [this] { Core().Ranges().BlockClick(); }},
+        {"Fill Data", "FillDataDlg", [this] { Core().Ranges().FillDataClick(); }},
+        {"Get Check Sum", "GetSumDlg", [this] { Core().Ranges().GetSumClick(); }},
     };
     for (const Run& r : runs) {
         SCOPED_TRACE(r.caption);

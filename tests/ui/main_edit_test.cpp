@@ -33,12 +33,12 @@
 #include "platform/profile.h"
 #include "platform/settings_report.h"
 #include "shell/start_up.h"
-#include "shell/ui/app_composition.h"
 #include "shell/ui/main_form.h"
 #include "support/fake_ports.h"
 #include "support/flow_fakes.h"
 #include "support/simulated_programmer.h"
 #include "support/temp_dir.h"
+#include "ui/program_fixture.h"
 
 namespace burnmark {
 namespace {
@@ -372,53 +372,31 @@ TEST_F(MainEditTest, RepaintDrawsTheCellsOfTheView) {
 
 // ---- In the main window ---------------------------------------------------------------------
 
-class EditAreaTest : public ::testing::Test {
+class EditAreaTest : public testing::ProgramTest {
 protected:
-    void SetUp() override {
-        fs::copy(BURNMARK_SAMPLE_DIR, dir_.Path(), fs::copy_options::recursive);
-        Start();
-    }
-    void TearDown() override { form_.reset(); }
+    void SetUp() override { Start(); }
 
-    // A start with the device the selection dialog left in [SelectDlg], or
-    // the default one.
-    void Start(const std::string& maker = "", const std::string& type = "",
-               const std::string& file = "") {
-        form_.reset();
-        if (!maker.empty()) {
-            Profile history(dir_.Path() + "History_1.ini");
-            history.WriteString("SelectDlg", "Manufacturer", maker);
-            history.WriteString("SelectDlg", "TypeNum", type);
-            history.WriteString("SelectDlg", "IcFileName", dir_.Path() + file);
-        }
-        ApplyEntryRules(dir_.Path());
-        form_ = std::make_unique<TMainForm>(dir_.Path(),
-                                            MainFormPorts{&messages_, &sounds_, &pump_, &sim_});
-        form_->show();
-        QApplication::processEvents();
-        form_->Core()->ProgressWindow().SetPauseFunction([](int) {});
-    }
     // A click as the mouse gives it: over the picture, press, release.
     void ClickOn(const char* name) const {
         QWidget* w = Child(name);
         ASSERT_NE(w, nullptr) << name;
         ASSERT_TRUE(w->isVisible()) << name;
-        const QPoint at = w->mapTo(form_.get(), w->rect().center());
-        QTest::mouseMove(form_->windowHandle(), at);
-        QTest::mousePress(form_->windowHandle(), Qt::LeftButton, {}, at);
-        QTest::mouseRelease(form_->windowHandle(), Qt::LeftButton, {}, at);
+        const QPoint at = w->mapTo(&Form(), w->rect().center());
+        QTest::mouseMove(Form().windowHandle(), at);
+        QTest::mousePress(Form().windowHandle(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(Form().windowHandle(), Qt::LeftButton, {}, at);
     }
     void ClickEditStep() const { ClickOn(StepImageName(CopyStep::Edit, StepImage::Ready).c_str()); }
     // The widget the operator sees at the middle of a control.
     QWidget* Seen(const char* name) const {
         QWidget* display = Child(name);
-        return form_->childAt(display->mapTo(form_.get(), display->rect().center()));
+        return Form().childAt(display->mapTo(&Form(), display->rect().center()));
     }
 
-    TMainEdit* Editor() const { return qobject_cast<TMainEdit*>(form_->Editor()); }
+    TMainEdit* Editor() const { return qobject_cast<TMainEdit*>(Form().Editor()); }
     template <typename T = QWidget>
     T* Child(const char* name) const {
-        return form_->findChild<T*>(QString::fromLatin1(name));
+        return Form().findChild<T*>(QString::fromLatin1(name));
     }
     void Wheel(QWidget* over, int delta) {
         const QPoint at = over->rect().center();
@@ -432,12 +410,6 @@ protected:
         QApplication::sendEvent(over, &wheel);
     }
 
-    TempDir dir_;
-    FakeMessages messages_;
-    FakeSounds sounds_;
-    FakePump pump_;
-    SimulatedProgrammer sim_;
-    std::unique_ptr<TMainForm> form_;
     quint64 stamp_ = 0;
 };
 
@@ -449,7 +421,7 @@ TEST_F(EditAreaTest, TheEditorIsAChildOfTheEditAreaOverTheDisplaysBeside) {
     EXPECT_EQ(editor->windowTitle(), "NONAME1");
     EXPECT_FALSE(editor->isVisible());  // the Copy page is shown at the start
 
-    form_->ShowDumpEditPanel();
+    Form().ShowDumpEditPanel();
     area->move(8, 53);  // where the Edit step puts it
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(editor->pos(), QPoint(4, 13));
@@ -457,15 +429,15 @@ TEST_F(EditAreaTest, TheEditorIsAChildOfTheEditAreaOverTheDisplaysBeside) {
     for (const char* name : {"SelectedType", "LoadPathEdit", "StatusPanel"}) {
         QWidget* display = Child(name);
         ASSERT_NE(display, nullptr) << name;
-        const QPoint centre = display->mapTo(form_.get(), display->rect().center());
-        EXPECT_TRUE(editor->isAncestorOf(form_->childAt(centre))) << name;
+        const QPoint centre = display->mapTo(&Form(), display->rect().center());
+        EXPECT_TRUE(editor->isAncestorOf(Form().childAt(centre))) << name;
     }
-    form_->CopyBtnClick();
+    Form().CopyBtnClick();
     EXPECT_FALSE(editor->isVisible());
 }
 
 TEST_F(EditAreaTest, TheWheelOverTheGridsScrollsTheView) {
-    form_->ShowDumpEditPanel();
+    Form().ShowDumpEditPanel();
     TMainEdit* editor = Editor();
     ASSERT_TRUE(editor->isVisible());
     auto* hex = editor->findChild<QWidget*>(QStringLiteral("HexCodeSG8bit"));
@@ -484,19 +456,19 @@ TEST_F(EditAreaTest, TheWheelOverTheGridsScrollsTheView) {
     Wheel(words, 120);
     EXPECT_EQ(editor->View().TopRow(), 8u);
 
-    form_->SetBusy(true);
+    Form().SetBusy(true);
     EXPECT_TRUE(editor->View().ReadOnly());
     Wheel(words, 120);
     EXPECT_EQ(editor->View().TopRow(), 8u);
-    form_->SetBusy(false);
+    Form().SetBusy(false);
     EXPECT_FALSE(editor->View().ReadOnly());
 }
 
 TEST_F(EditAreaTest, LoadsWhileTheEndOfALargerBufferIsShown) {
-    DataBuffer& buffer = form_->Core()->Buffer();
+    DataBuffer& buffer = Core().Buffer();
     ASSERT_TRUE(buffer.SetBufferSize(4u << 20));
     const uint32_t length = buffer.GetBufferSize();
-    form_->ShowDumpEditPanel();
+    Form().ShowDumpEditPanel();
     EditorView& view = Editor()->View();
     view.ScrollTo(1 << 30);
     ASSERT_EQ(view.TopRow(), view.MaxTopRow());
@@ -516,14 +488,14 @@ TEST_F(EditAreaTest, LoadsWhileTheEndOfALargerBufferIsShown) {
 
     // Into the last row shown: the view stays and shows the file.
     history.WriteInteger("LoadDlg", "DistSadd", static_cast<int32_t>(length - 16));
-    EXPECT_EQ(form_->Core()->Loader().RunLoad(ReadLoadSettings(history)), LoadEnd::Loaded);
+    EXPECT_EQ(Core().Loader().RunLoad(ReadLoadSettings(history)), LoadEnd::Loaded);
     EXPECT_EQ(view.TopRow(), view.MaxTopRow());
     EXPECT_EQ(chars(15, 10), "A");
 
     // Across the end: the buffer grows and the view starts again from the top,
     // where an edit lands on the byte it shows.
     history.WriteInteger("LoadDlg", "DistSadd", static_cast<int32_t>(length - 8));
-    EXPECT_EQ(form_->Core()->Loader().RunLoad(ReadLoadSettings(history)), LoadEnd::Loaded);
+    EXPECT_EQ(Core().Loader().RunLoad(ReadLoadSettings(history)), LoadEnd::Loaded);
     EXPECT_GT(buffer.GetBufferSize(), length);
     EXPECT_EQ(view.TopRow(), 0u);
     EXPECT_FALSE(view.ReadOnly());
@@ -537,14 +509,15 @@ TEST_F(EditAreaTest, LoadsWhileTheEndOfALargerBufferIsShown) {
 
 // The OK of Block and Fill takes the editor's byte view back to its first row.
 TEST_F(EditAreaTest, BlockAndFillOkScrollTheEditorToItsFirstRow) {
-    AppComposition& core = *form_->Core();
     testing::ScriptedBlockDialog block;
     block.script = [](BlockDialogLogic& logic) { return logic.Accept(logic.Opening()).answer; };
     testing::ScriptedFillDialog fill;
     fill.script = [](FillDialogLogic& logic) { return logic.Accept(logic.Opening()).answer; };
-    core.SetBlockDialog(&block);
-    core.SetFillDialog(&fill);
-    form_->ShowDumpEditPanel();
+    CompositionOptions options;
+    options.blockDialog = &block;
+    options.fillDialog = &fill;
+    Start({}, options);
+    Form().ShowDumpEditPanel();
     EditorView& view = Editor()->View();
     auto* bar = Editor()->findChild<QScrollBar*>(QStringLiteral("Edit8BitScrollBar"));
     for (const char* item : {"Block", "FillData"}) {
@@ -561,7 +534,7 @@ TEST_F(EditAreaTest, BlockAndFillOkScrollTheEditorToItsFirstRow) {
 }
 
 TEST_F(EditAreaTest, TheEditStepCoversTheCopyPageAndOkLeadsBack) {
-    Start("GENERAL", "27C1024", "INI\\GENERAL\\27C1024.INI");  // 16-bit
+    Start({"GENERAL", "27C1024", "INI\\GENERAL\\27C1024.INI"});  // 16-bit
     TMainEdit* editor = Editor();
     ASSERT_NE(editor, nullptr);
     ClickEditStep();
@@ -582,7 +555,7 @@ TEST_F(EditAreaTest, TheEditStepCoversTheCopyPageAndOkLeadsBack) {
     QTest::mouseClick(hex, Qt::LeftButton, {}, QPoint(4, 4));
     QTest::keyClicks(hex, "BEEF");
     {
-        BufferLock lock = form_->Core()->Buffer().GetBufferHandle();
+        BufferLock lock = Core().Buffer().GetBufferHandle();
         EXPECT_EQ(lock[0], 0xEF);
         EXPECT_EQ(lock[1], 0xBE);
     }
@@ -595,7 +568,7 @@ TEST_F(EditAreaTest, TheEditStepCoversTheCopyPageAndOkLeadsBack) {
     EXPECT_EQ(Seen("StopPanel")->objectName().left(4), QStringLiteral("Stop"));
 
     // Again, for an 8-bit device: the page follows the width; the edit stayed.
-    form_->Core()->Device().Data_Width = "0xff";
+    Core().Device().Data_Width = "0xff";
     ClickEditStep();
     EXPECT_EQ(editor->ActivePage(), EditorPage::Bits8);
     EXPECT_EQ(editor->View().CellText(EditorPage::Bits8, GridCell{EditorGrid::Hex, 0, 1}), "BE");
@@ -609,12 +582,13 @@ TEST_F(EditAreaTest, TheAreasCommandsRunTheEditorsItemsOnceOverTheMainWindow) {
     auto record = [&](const char* name) {
         return [&opened, name](QWidget& parent) { opened.emplace_back(name, &parent); };
     };
-    AppComposition& core = *form_->Core();
-    core.SetBufferDialogs(BufferDialogCommands{record("Sum"), record("Fill"), record("Block")});
     testing::ScriptedLoadDialog load;
     testing::ScriptedSaveDialog save;
-    core.SetLoadDialog(&load);
-    core.SetSaveDialog(&save);
+    CompositionOptions options;
+    options.editorDialogs = BufferDialogCommands{record("Sum"), record("Fill"), record("Block")};
+    options.loadDialog = &load;
+    options.saveDialog = &save;
+    Start({}, options);
     ClickEditStep();
     ASSERT_TRUE(Editor()->isVisible());
 
@@ -627,12 +601,12 @@ TEST_F(EditAreaTest, TheAreasCommandsRunTheEditorsItemsOnceOverTheMainWindow) {
         ClickOn(picture);
         ASSERT_EQ(opened.size(), 1u);
         EXPECT_EQ(opened[0].first, dialog);
-        EXPECT_EQ(opened[0].second, form_.get());
+        EXPECT_EQ(opened[0].second, &Form());
     }
     // Find and Find Next are hidden and have no work; neither opens anything.
     opened.clear();
-    form_->Seams().FindClick();
-    form_->Seams().FindNextClick();
+    Form().Work().FindClick();
+    Form().Work().FindNextClick();
     EXPECT_TRUE(opened.empty());
 
     // The editor's Load and Save are the Copy page's steps.

@@ -54,11 +54,11 @@ protected:
     }
 
     // One start of the program as the entry runs it, up to the message loop.
-    TMainForm& Start(MainFormSeams seams = {}) {
+    TMainForm& Start(MainFormWork work = {}) {
         form_.reset();
         ApplyEntryRules(appDir_);
-        form_ = std::make_unique<TMainForm>(appDir_, MainFormPorts{&messages_, &sounds_, &pump_},
-                                            std::move(seams));
+        form_ = std::make_unique<TMainForm>(appDir_, messages_);
+        form_->FormCreate(std::move(work));
         form_->show();
         QApplication::processEvents();
         return *form_;
@@ -201,12 +201,12 @@ TEST_F(MainFormTest, FirstStartWritesTheDefaultDeviceAndShowsIt) {
 
 TEST_F(MainFormTest, TheRestoreRunsOnTheFirstShowOnly) {
     int loads = 0;
-    MainFormSeams seams;
-    seams.session.LoadDeviceIni = [&](const LastDevice&) {
+    MainFormWork work;
+    work.session.LoadDeviceIni = [&](const LastDevice&) {
         ++loads;
         return DeviceFacts{};
     };
-    TMainForm& form = Start(seams);
+    TMainForm& form = Start(work);
     EXPECT_EQ(loads, 1);
     form.hide();
     form.show();
@@ -216,9 +216,9 @@ TEST_F(MainFormTest, TheRestoreRunsOnTheFirstShowOnly) {
 
 TEST_F(MainFormTest, ExitYesSavesTheTicksAndTheNextStartRestoresThem) {
     int released = 0;
-    MainFormSeams seams;
-    seams.ReleaseOnExit = [&] { ++released; };
-    Start(seams);
+    MainFormWork work;
+    work.ReleaseOnExit = [&] { ++released; };
+    Start(work);
     Box(1)->setChecked(false);
     Box(2)->setChecked(false);
     Box(4)->setChecked(false);
@@ -281,8 +281,8 @@ TEST_F(MainFormTest, SettingsTheWindowCannotWriteAreToldOnceEach) {
 
 TEST_F(MainFormTest, ADestroyedWindowEndsTheProgramAsAnExitWould) {
     int released = 0;
-    MainFormSeams seams;
-    seams.ReleaseOnExit = [&] { ++released; };
+    MainFormWork work;
+    work.ReleaseOnExit = [&] { ++released; };
     struct Case {
         const char* name;
         // What holds the window when it goes, and lets go of it.
@@ -308,7 +308,7 @@ TEST_F(MainFormTest, ADestroyedWindowEndsTheProgramAsAnExitWould) {
         SCOPED_TRACE(c.name);
         released = 0;
         History().WriteString("SelectDlg", "ProcessMode", "0");  // the form's ticks
-        Start(seams);
+        Start(work);
         messages_.Clear();
         Box(2)->setChecked(false);
         bool held = true;
@@ -381,9 +381,9 @@ TEST_F(MainFormTest, ExitNoLeavesEverythingAndAsksAgain) {
 
 TEST_F(MainFormTest, BusyDisablesEveryCommandButStop) {
     int stops = 0;
-    MainFormSeams seams;
-    seams.StopClick = [&] { ++stops; };
-    TMainForm& form = Start(seams);
+    MainFormWork work;
+    work.StopClick = [&] { ++stops; };
+    TMainForm& form = Start(work);
     QWidget* stopPanel = Child("StopPanel");
     QWidget* copyErase = Child("CopyEraseBtn");
     const bool runPanel2Before = Child("RunPanel2")->isEnabledTo(&form);
@@ -452,8 +452,8 @@ TEST_F(MainFormTest, TheWheelReachesTheEditorWithItsDelta) {
     QWidget* grid = nullptr;
     std::unique_ptr<QWidget> editorWindow;  // the editor comes as a window of its own here
     std::vector<std::pair<QObject*, int>> routed;
-    MainFormSeams seams;
-    seams.CreateEditWindow = [&](QWidget* editArea, const QString& caption) {
+    MainFormWork work;
+    work.CreateEditWindow = [&](QWidget* editArea, const QString& caption) {
         EXPECT_EQ(caption, QStringLiteral("NONAME1"));
         EXPECT_EQ(editArea->objectName(), QStringLiteral("DumpEdit_Panel"));
         editorWindow = std::make_unique<QWidget>();
@@ -461,8 +461,8 @@ TEST_F(MainFormTest, TheWheelReachesTheEditorWithItsDelta) {
         grid->setObjectName(QStringLiteral("HexCodeSG8bit"));
         return editorWindow.get();
     };
-    seams.RouteWheel = [&](QObject* hover, int delta) { routed.push_back({hover, delta}); };
-    TMainForm& form = Start(seams);
+    work.RouteWheel = [&](QObject* hover, int delta) { routed.push_back({hover, delta}); };
+    TMainForm& form = Start(work);
     ASSERT_NE(form.Editor(), nullptr);
     ASSERT_NE(grid, nullptr);
 

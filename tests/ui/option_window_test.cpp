@@ -27,12 +27,13 @@
 #include "catalogue/ui/current_page_form.h"
 #include "platform/profile.h"
 #include "shell/start_up.h"
-#include "shell/ui/app_composition.h"
 #include "shell/ui/main_form.h"
 #include "support/fake_ports.h"
 #include "support/mouse_events.h"
+#include "support/sample_suite.h"
 #include "support/simulated_programmer.h"
 #include "support/temp_dir.h"
+#include "ui/program_fixture.h"
 
 namespace burnmark {
 namespace {
@@ -41,11 +42,10 @@ using testing::FakeMessages;
 using testing::FakeProgress;
 using testing::TempDir;
 
-class OptionWindowTest : public ::testing::Test {
+class OptionWindowTest : public testing::SampleSuite {
 protected:
     OptionWindowTest() {
-        std::filesystem::copy(BURNMARK_SAMPLE_DIR, dir.Path(),
-                              std::filesystem::copy_options::recursive);
+        LaySample(dir.Path());
         device.AppDir = dir.Path();
         device.Menu = "OPTION\\VM89X52.INI";
         device.FuseTypeDigit = 2;
@@ -294,33 +294,13 @@ TEST_F(OptionWindowTest, ComesUpOverTheMainWindowOrItsCopyPage) {
 // The Parameters control of the main window on the sample's memory devices,
 // which have no option pages: the window without pages comes up, and its OK
 // keeps the verify-list choice without a word to the programmer.
-class ParametersControlTest : public ::testing::Test {
+class ParametersControlTest : public testing::ProgramTest {
 protected:
-    void SetUp() override {
-        std::filesystem::copy(BURNMARK_SAMPLE_DIR, dir.Path(),
-                              std::filesystem::copy_options::recursive);
-    }
-    void TearDown() override { form.reset(); }
-
     void Start(const char* maker, const char* type, const char* file) {
-        Profile history(dir.Path() + "History_1.ini");
-        history.WriteString("SelectDlg", "Manufacturer", maker);
-        history.WriteString("SelectDlg", "TypeNum", type);
-        history.WriteString("SelectDlg", "IcFileName", dir.Path() + "INI\\" + file);
-        ApplyEntryRules(dir.Path());
-        form =
-            std::make_unique<TMainForm>(dir.Path(), MainFormPorts{&messages, &sounds, &pump, &sim});
-        form->move(120, 80);
-        form->show();
+        ProgramTest::Start({maker, type, std::string("INI\\") + file});
+        Form().move(120, 80);
         QApplication::processEvents();
     }
-
-    TempDir dir;
-    FakeMessages messages;
-    testing::FakeSounds sounds;
-    testing::FakePump pump;
-    testing::SimulatedProgrammer sim;
-    std::unique_ptr<TMainForm> form;
 };
 
 TEST_F(ParametersControlTest, AMemoryDeviceGetsTheWindowWithoutPages) {
@@ -333,10 +313,10 @@ TEST_F(ParametersControlTest, AMemoryDeviceGetsTheWindowWithoutPages) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         Start(c.maker, c.type, c.file);
-        DeviceOptions& options = form->Core()->Core().Options();
-        ASSERT_EQ(form->Core()->Device().Name, c.type);
+        DeviceOptions& options = Core().Options();
+        ASSERT_EQ(Core().Device().Name, c.type);
         ASSERT_EQ(options.VerifyListWanted, 1);
-        sim.ClearTrace();
+        sim_.ClearTrace();
 
         bool opened = false;
         QPoint at;
@@ -350,17 +330,17 @@ TEST_F(ParametersControlTest, AMemoryDeviceGetsTheWindowWithoutPages) {
             window->check_list()->click();
             window->OKBitBtn()->click();
         });
-        testing::Click(form->findChild<QWidget*>(QStringLiteral("parameter")));
+        testing::Click(Form().findChild<QWidget*>(QStringLiteral("parameter")));
         QApplication::processEvents();
 
         EXPECT_TRUE(opened);
         // Their "Menu" is "0": at the main window's Left + 8, Top + 52.
-        EXPECT_EQ(at, form->pos() + QPoint(8, 52));
+        EXPECT_EQ(at, Form().pos() + QPoint(8, 52));
         EXPECT_EQ(tabs, 0);
         EXPECT_EQ(options.VerifyListWanted, 0);
         EXPECT_EQ(options.OptionValuesSaved, 1);
-        EXPECT_TRUE(sim.Trace().empty());
-        EXPECT_TRUE(messages.shown.empty());
+        EXPECT_TRUE(sim_.Trace().empty());
+        EXPECT_TRUE(messages_.shown.empty());
     }
 }
 

@@ -28,13 +28,13 @@
 #include "operations/copy_page_model.h"
 #include "platform/profile.h"
 #include "shell/start_up.h"
-#include "shell/ui/app_composition.h"
 #include "shell/ui/main_form.h"
 #include "shell/utility_runs.h"
 #include "support/fake_ports.h"
 #include "support/mouse_events.h"
 #include "support/simulated_programmer.h"
 #include "support/temp_dir.h"
+#include "ui/program_fixture.h"
 #include "widgets/ui/aled.h"
 #include "widgets/ui/image_control.h"
 
@@ -88,30 +88,23 @@ QStringList Rows(QListWidget* list) {
     return rows;
 }
 
-class SelectDialogTest : public ::testing::Test {
+class SelectDialogTest : public testing::ProgramTest {
 protected:
     void SetUp() override {
-        fs::copy(BURNMARK_SAMPLE_DIR, dir_.Path(), fs::copy_options::recursive);
-        ApplyEntryRules(dir_.Path());
-        form_ = std::make_unique<TMainForm>(dir_.Path(),
-                                            MainFormPorts{&messages_, &sounds_, &pump_, &sim_});
-        dialog_ = std::make_unique<TSelectICDialog>(Selection(), form_.get(), &opener_);
-        form_->Core()->SetSelectICDialog(dialog_.get());
-        form_->show();
-        QApplication::processEvents();
+        CompositionOptions options;
+        options.webOpener = &opener_;
+        Start({}, options);
+        dialog_ = &Program().SelectICDialog();
         // Opened once: the lists keep what that showing filled them with.
         dialog_->show();
         QApplication::processEvents();
         dialog_->hide();
         messages_.Clear();
     }
-    void TearDown() override {
-        form_->Core()->SetSelectICDialog(nullptr);
-        dialog_.reset();
-        form_.reset();
-    }
+    // The opener goes after the program.
+    void TearDown() override { program_.reset(); }
 
-    DeviceSelection& Selection() { return form_->Core()->Core().Selection(); }
+    DeviceSelection& Selection() { return Core().Selection(); }
     Profile History() const { return Profile(dir_.Path() + "History_1.ini"); }
 
     template <typename T = QWidget>
@@ -122,21 +115,15 @@ protected:
     }
     QString Text(const char* label) const { return Child<QLabel>(label)->text(); }
 
-    TempDir dir_;
-    FakeMessages messages_;
-    FakeSounds sounds_;
-    FakePump pump_;
-    SimulatedProgrammer sim_;
     RecordingOpener opener_;
-    std::unique_ptr<TMainForm> form_;
-    std::unique_ptr<TSelectICDialog> dialog_;
+    TSelectICDialog* dialog_ = nullptr;
 };
 
 TEST_F(SelectDialogTest, ShowsTheSelectionInAFramelessWindowOfItsSize) {
     EXPECT_TRUE(dialog_->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(dialog_->size(), QSize(534, 378));
     EXPECT_TRUE(dialog_->isModal());
-    EXPECT_EQ(dialog_->parentWidget(), form_.get());
+    EXPECT_EQ(dialog_->parentWidget(), &Form());
 
     auto* makers = Child<QListWidget>("MaunListBox");
     auto* types = Child<QListWidget>("NumListBox");
@@ -155,11 +142,15 @@ TEST_F(SelectDialogTest, ShowsTheSelectionInAFramelessWindowOfItsSize) {
     EXPECT_TRUE(Text("NoteLabel").startsWith("Note : Word-wide part"));
     EXPECT_EQ(Child<QComboBox>("HistCBox")->currentText(), "None");
     EXPECT_FALSE(Child<QPushButton>("ConnetWEBBitBtn")->isEnabled());
+    // The maker picture is loaded, but the form keeps it and its panel
+    // hidden and disabled, as it does the two filters.
     EXPECT_TRUE(Child<MakerPictureBox>("Image1")->HasPicture());
-    for (const char* group : {"TypeGroup", "RadioGroup1"}) {
-        EXPECT_TRUE(Child(group)->isHidden()) << group;
-        EXPECT_FALSE(Child(group)->isEnabled()) << group;
+    for (const char* hidden : {"TypeGroup", "RadioGroup1", "Panel5", "Image1"}) {
+        EXPECT_TRUE(Child(hidden)->isHidden()) << hidden;
+        EXPECT_FALSE(Child(hidden)->isEnabled()) << hidden;
     }
+    for (const char* edit : {"ManuEdit", "IcTypeEdit"})
+        EXPECT_TRUE(Child<QLineEdit>(edit)->isReadOnly()) << edit;
 }
 
 TEST_F(SelectDialogTest, MadeAtStartUpItReadsTheCatalogueOnlyWhenShown) {
@@ -168,8 +159,8 @@ TEST_F(SelectDialogTest, MadeAtStartUpItReadsTheCatalogueOnlyWhenShown) {
     std::string select = dir_.Read("Select.ini");
     select.replace(select.find("Value=5"), 7, "Value=6\r\n0006=LATECO");
     dir_.Write("Select.ini", select + "\r\n[LATECO]\r\nValue=1\r\n0001=L1\r\nL1=X\\L1.INI\r\n");
-    TMainForm form(dir_.Path(), MainFormPorts{&messages_, &sounds_, &pump_, &sim_});
-    TSelectICDialog dialog(form.Core()->Core().Selection(), &form);
+    CompositionRoot program(dir_.Path(), {messages_, sounds_, pump_, sim_});
+    TSelectICDialog& dialog = program.SelectICDialog();
     auto* makers = dialog.findChild<QListWidget*>(QStringLiteral("MaunListBox"));
     EXPECT_EQ(makers->count(), 0);
     dialog.show();
@@ -202,20 +193,30 @@ TEST_F(SelectDialogTest, TheMouseChoosesAndADoubleClickTakesTheType) {
     EXPECT_EQ(dialog_->result(), QDialog::Accepted);
     EXPECT_FALSE(dialog_->isVisible());
     EXPECT_EQ(History().ReadString("SelectDlg", "TypeNum", ""), "VM89E58");
-    EXPECT_EQ(form_->Core()->Device().TypeNum, "VM89E58");
+    EXPECT_EQ(Core().Device().TypeNum, "VM89E58");
 }
 
-TEST_F(SelectDialogTest, TheKeyboardTypesAChoiceAndEscapeCancels) {
+TEST_F(SelectDialogTest, TheEditsTakeNoTypingReturnTakesTheTypeAndEscapeCancels) {
     dialog_->show();
-    auto* edit = Child<QLineEdit>("IcTypeEdit");
-    edit->setFocus();
-    edit->selectAll();
-    Type(edit, "29");
-    EXPECT_EQ(edit->text(), "29");  // the operator's text stays while typing
-    EXPECT_EQ(Child<QListWidget>("NumListBox")->currentItem()->text(), "29F040");
-    EXPECT_EQ(Text("SizeLabel"), "SIZE : 512K x 8 ");
-    Key(edit, Qt::Key_Return);
-    EXPECT_EQ(edit->text(), "29F040");
+    auto* types = Child<QListWidget>("NumListBox");
+    for (const char* name : {"ManuEdit", "IcTypeEdit"}) {
+        SCOPED_TRACE(name);
+        auto* edit = Child<QLineEdit>(name);
+        const QString before = edit->text();
+        edit->setFocus();
+        edit->selectAll();
+        Type(edit, "29");
+        Key(edit, Qt::Key_Backspace);
+        EXPECT_EQ(edit->text(), before);
+        EXPECT_EQ(Selection().Manufacturer(), "General Type");
+        EXPECT_EQ(types->currentItem()->text(), "27C1024");
+        EXPECT_EQ(Text("SizeLabel"), "SIZE : 64K x 16 ");
+    }
+    // The keyboard chooses in the lists; Return takes the type shown.
+    types->setFocus();
+    Key(types, Qt::Key_End);
+    EXPECT_EQ(Child<QLineEdit>("IcTypeEdit")->text(), "29F040");
+    Key(Child<QLineEdit>("IcTypeEdit"), Qt::Key_Return);
     EXPECT_EQ(dialog_->result(), QDialog::Accepted);
     EXPECT_EQ(History().ReadString("SelectDlg", "TypeNum", ""), "29F040");
 
@@ -226,7 +227,7 @@ TEST_F(SelectDialogTest, TheKeyboardTypesAChoiceAndEscapeCancels) {
     EXPECT_EQ(Selection().Manufacturer(), "First Setup");
     Key(makers, Qt::Key_Escape);
     EXPECT_EQ(dialog_->result(), QDialog::Rejected);
-    EXPECT_EQ(form_->Core()->Device().Cancelled, 1u);
+    EXPECT_EQ(Core().Device().Cancelled, 1u);
     EXPECT_EQ(History().ReadString("SelectDlg", "OK", ""), "0");
     EXPECT_EQ(History().ReadString("SelectDlg", "Manufacturer", ""), "General Type");
 }
@@ -284,47 +285,76 @@ TEST_F(SelectDialogTest, ThePictureIsDrawnFromItsFileInDevicePixels) {
     }
 }
 
-TEST_F(SelectDialogTest, TheHiddenTotalCountsEveryType) {
+TEST_F(SelectDialogTest, TheHiddenPictureCountsNothing) {
+    // The total behind the picture's Alt+Ctrl double click: the picture is
+    // hidden and disabled, so no click reaches it.
     auto* picture = Child<MakerPictureBox>("Image1");
-    const QPoint at = picture->rect().center();
-    SendMouse(picture, QEvent::MouseButtonDblClick, at, Qt::AltModifier);
+    SendMouse(picture, QEvent::MouseButtonDblClick, picture->rect().center(),
+              Qt::AltModifier | Qt::ControlModifier);
     EXPECT_TRUE(messages_.shown.empty());
-    SendMouse(picture, QEvent::MouseButtonDblClick, at, Qt::AltModifier | Qt::ControlModifier);
-    EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"9"});
     EXPECT_EQ(Selection().Manufacturer(), "General Type");
 }
 
+// Only the programmer needs a device's FPGA image: chosen without it, the
+// device opens the Sum dialog on its range and is the same type chosen again.
+TEST_F(SelectDialogTest, ADeviceWithoutItsFpgaImageKeepsItsRange) {
+    fs::remove(dir_.Path() + "FPGA/MEM8.BIN");
+    for (bool typeChanged : {true, false}) {
+        dialog_->show();
+        ClickRow(Child<QListWidget>("MaunListBox"), "General Type");
+        ClickRow(Child<QListWidget>("NumListBox"), "27C256");
+        auto* ok = Child<QPushButton>("OKBtn");
+        Click(ok, ok->rect().center());
+        ASSERT_EQ(dialog_->result(), QDialog::Accepted);
+        EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"No found MEM8.BIN"});
+        EXPECT_EQ(Core().Device().TypeChanged, typeChanged);
+        messages_.Clear();
+    }
+    std::string start, end;
+    QTimer::singleShot(0, [&] {
+        QWidget* sum = QApplication::activeModalWidget();
+        ASSERT_NE(sum, nullptr);
+        EXPECT_EQ(sum->objectName(), "GetSumDialog");
+        start = sum->findChild<QLineEdit*>(QStringLiteral("StardAddEdit"))->text().toStdString();
+        end = sum->findChild<QLineEdit*>(QStringLiteral("EndAddEdit"))->text().toStdString();
+        static_cast<QDialog*>(sum)->reject();
+    });
+    Core().Ranges().GetSumClick();
+    EXPECT_EQ(start, "0000000");
+    EXPECT_EQ(end, "0007FFF");
+}
+
 TEST_F(SelectDialogTest, TheTypeStepShowsTheDialogOverTheCopyPage) {
-    auto* copyPanel = form_->findChild<QWidget*>(QStringLiteral("Copy_Panel"));
+    auto* copyPanel = Form().findChild<QWidget*>(QStringLiteral("Copy_Panel"));
     QPoint shownAt;
     bool modal = false;
-    QTimer::singleShot(0, dialog_.get(), [&] {
+    QTimer::singleShot(0, dialog_, [&] {
         shownAt = dialog_->pos();
-        modal = QApplication::activeModalWidget() == dialog_.get();
+        modal = QApplication::activeModalWidget() == dialog_;
         ClickRow(Child<QListWidget>("MaunListBox"), "NORTHCHIP");
         auto* ok = Child<QPushButton>("OKBtn");
         Click(ok, ok->rect().center());
     });
-    auto* typeStep = form_->findChild<ImageControl*>(
+    auto* typeStep = Form().findChild<ImageControl*>(
         QString::fromStdString(StepImageName(CopyStep::Type, StepImage::Ready)));
     ASSERT_NE(typeStep, nullptr);
     Click(typeStep, typeStep->rect().center());
 
     EXPECT_EQ(shownAt, copyPanel->mapToGlobal(QPoint(0, 1)));
     EXPECT_TRUE(modal);
-    auto* selected = form_->findChild<QListWidget*>(QStringLiteral("SelectedType"));
+    auto* selected = Form().findChild<QListWidget*>(QStringLiteral("SelectedType"));
     EXPECT_EQ(selected->item(0)->text(), "NORTHCHIP");
     EXPECT_EQ(selected->item(1)->text(), "NC16L8");
-    EXPECT_EQ(messages_.Texts(), std::vector<std::string>{form_->Core()->Device().InfoText});
-    EXPECT_NE(form_->Core()->FuseEditor(), nullptr);
-    EXPECT_TRUE(form_->Core()->Fuses().HasBlock());
-    EXPECT_FALSE(form_->Busy());
+    EXPECT_EQ(messages_.Texts(), std::vector<std::string>{Core().Device().InfoText});
+    EXPECT_NE(Program().FuseEditor(), nullptr);
+    EXPECT_TRUE(Core().Fuses().HasBlock());
+    EXPECT_FALSE(Form().Busy());
 }
 
 TEST_F(SelectDialogTest, TheCreatePagesTypeAndTheSecondRunChooseOverTheCopyPage) {
-    auto* copyPanel = form_->findChild<QWidget*>(QStringLiteral("Copy_Panel"));
-    auto* selected = form_->findChild<QListWidget*>(QStringLiteral("SelectedType"));
-    auto* readLamp = form_->findChild<TALed*>(QStringLiteral("ReadALed"));
+    auto* copyPanel = Form().findChild<QWidget*>(QStringLiteral("Copy_Panel"));
+    auto* selected = Form().findChild<QListWidget*>(QStringLiteral("SelectedType"));
+    auto* readLamp = Form().findChild<TALed*>(QStringLiteral("ReadALed"));
     ASSERT_NE(readLamp, nullptr);
     struct Case {
         const char* name;
@@ -334,10 +364,10 @@ TEST_F(SelectDialogTest, TheCreatePagesTypeAndTheSecondRunChooseOverTheCopyPage)
     };
     const std::vector<Case> cases = {
         {"the CreateType picture",
-         [&] { Click(form_->findChild<QWidget*>(QStringLiteral("CreateType_Stack"))); },
+         [&] { Click(Form().findChild<QWidget*>(QStringLiteral("CreateType_Stack"))); },
          "NORTHCHIP", false},
         // Its panel is disabled and out of view: the handler itself.
-        {"the second Run picture", [&] { form_->Seams().Run2Click(); }, "General Type", true},
+        {"the second Run picture", [&] { Form().Work().Run2Click(); }, "General Type", true},
     };
     auto lampColour = [readLamp] {
         return readLamp->Value() ? readLamp->TrueColor() : readLamp->FalseColor();
@@ -347,7 +377,7 @@ TEST_F(SelectDialogTest, TheCreatePagesTypeAndTheSecondRunChooseOverTheCopyPage)
         QPoint shownAt;
         bool lampLit = false;
         pump_.onProcess = [&] { lampLit |= lampColour() == kLampWorking; };
-        QTimer::singleShot(0, dialog_.get(), [&] {
+        QTimer::singleShot(0, dialog_, [&] {
             shownAt = dialog_->pos();
             ClickRow(Child<QListWidget>("MaunListBox"), QString::fromLatin1(c.maker));
             auto* ok = Child<QPushButton>("OKBtn");
@@ -356,10 +386,10 @@ TEST_F(SelectDialogTest, TheCreatePagesTypeAndTheSecondRunChooseOverTheCopyPage)
         c.click();
         EXPECT_EQ(shownAt, copyPanel->mapToGlobal(QPoint(0, 1)));
         EXPECT_EQ(selected->item(0)->text(), QString::fromLatin1(c.maker));
-        EXPECT_EQ(form_->Core()->Device().Manufacturer, c.maker);
+        EXPECT_EQ(Core().Device().Manufacturer, c.maker);
         EXPECT_EQ(lampLit, c.lampsWalk);
         EXPECT_EQ(lampColour(), kLampIdle);
-        EXPECT_FALSE(form_->Busy());
+        EXPECT_FALSE(Form().Busy());
     }
     pump_.onProcess = nullptr;
 }
@@ -371,10 +401,10 @@ TEST_F(SelectDialogTest, TheDialogStaysModalWhileTheProgrammerWorks) {
     bool busyThroughout = true;
     pump_.onProcess = [&] {
         ++pumps;
-        modalThroughout &= QApplication::activeModalWidget() == dialog_.get();
-        busyThroughout &= form_->Busy();
+        modalThroughout &= QApplication::activeModalWidget() == dialog_;
+        busyThroughout &= Form().Busy();
     };
-    QTimer::singleShot(0, dialog_.get(), [&] {
+    QTimer::singleShot(0, dialog_, [&] {
         ClickRow(Child<QListWidget>("MaunListBox"), "VALEMICRO");
         ClickRow(Child<QListWidget>("NumListBox"), "VM89X52", true);
     });

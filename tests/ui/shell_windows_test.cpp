@@ -24,7 +24,6 @@
 #include "shell/picture_restore.h"
 #include "shell/start_up.h"
 #include "shell/ui/about_box_window.h"
-#include "shell/ui/app_composition.h"
 #include "shell/ui/logo_form.h"
 #include "shell/ui/main_form.h"
 #include "shell/ui/splash_pictures.h"
@@ -33,6 +32,7 @@
 #include "support/mouse_events.h"
 #include "support/simulated_programmer.h"
 #include "support/temp_dir.h"
+#include "ui/program_fixture.h"
 #include "widgets/ui/aled.h"
 #include "widgets/ui/image_control.h"
 
@@ -87,26 +87,13 @@ TEST(SplashPictures, TheKeptFilesAreTodaysDrawingAtTwiceTheirSize) {
     EXPECT_FALSE(DecodeBitmap(std::vector<uint8_t>(80, 'x'), back));
 }
 
-class ShellWindows : public ::testing::Test {
+class ShellWindows : public testing::ProgramTest {
 protected:
-    void SetUp() override {
-        fs::copy(BURNMARK_SAMPLE_DIR, dir_.Path(), fs::copy_options::recursive);
-        ApplyEntryRules(dir_.Path());
-        sim_.InsertChip(false, 0x1000);
-    }
-    void TearDown() override { form_.reset(); }
-
-    TMainForm& Start() {
-        form_ = std::make_unique<TMainForm>(dir_.Path(),
-                                            MainFormPorts{&messages_, &sounds_, &pump_, &sim_});
-        form_->show();
-        QApplication::processEvents();
-        return *form_;
-    }
+    ShellWindows() { sim_.InsertChip(false, 0x1000); }
     Profile History() const { return Profile(dir_.Path() + "History_1.ini"); }
     template <typename T = QWidget>
     T* Child(const char* name) const {
-        T* w = form_->findChild<T*>(QString::fromLatin1(name));
+        T* w = Form().findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(w, nullptr) << name;
         return w;
     }
@@ -116,13 +103,6 @@ protected:
             if (l == line) return true;
         return false;
     }
-
-    TempDir dir_;
-    FakeMessages messages_;
-    FakeSounds sounds_;
-    FakePump pump_;
-    SimulatedProgrammer sim_;
-    std::unique_ptr<TMainForm> form_;
 };
 
 // ---- Splash ------------------------------------------------------------------------------
@@ -277,18 +257,18 @@ TEST_F(ShellWindows, TheSampleProjectListOpensARowIntoTheCopyPage) {
     EXPECT_EQ(list->item(5, 0)->text(), QString());
 
     // Opening with nothing selected does nothing.
-    form.Seams().ProjectOkClick();
+    form.Work().ProjectOkClick();
     EXPECT_EQ(form.State().ProjectOpened, 0);
 
     // Row 2: General Type 27C256 with no file, blank check, program and
     // verify: the file field says so.
     list->selectRow(1);
-    form.Seams().ProjectOkClick();
+    form.Work().ProjectOkClick();
     auto* type = Child<QListWidget>("SelectedType");
     EXPECT_EQ(type->item(0)->text(), QStringLiteral("General Type"));
     EXPECT_EQ(type->item(1)->text(), QStringLiteral("27C256"));
     EXPECT_EQ(Child<QLineEdit>("LoadPathEdit")->text(), QStringLiteral("No File"));
-    EXPECT_EQ(form.Core()->Device().Name, "27C256");
+    EXPECT_EQ(Core().Device().Name, "27C256");
     const bool ticks[] = {false, true, true, true, false};
     for (int n = 1; n <= 5; ++n)
         EXPECT_EQ(Child<QCheckBox>(("CheckBox" + std::to_string(n)).c_str())->isChecked(),
@@ -309,7 +289,7 @@ TEST_F(ShellWindows, TheSampleProjectListOpensARowIntoTheCopyPage) {
     EXPECT_EQ(type->item(1)->text(), QStringLiteral("AT89C51"));
     const std::string file = dir_.Path() + "data/blink.hex";
     EXPECT_EQ(Child<QLineEdit>("LoadPathEdit")->text().toStdString(), file);
-    BufferLock lock = form.Core()->Buffer().GetBufferHandle();
+    BufferLock lock = Core().Buffer().GetBufferHandle();
     ASSERT_TRUE(lock);
     EXPECT_EQ(lock.Bytes()[0], 0x75);
     EXPECT_EQ(lock.Bytes()[14], 0xF4);
@@ -326,7 +306,7 @@ TEST_F(ShellWindows, AProjectWithAnUnknownDeviceIsRefused) {
     dir_.Write("Project.ini", "[1]\nVendor=ATMEL\nID=AT89C99\nSource=data/blink.hex\nProg=+E\n");
     TMainForm& form = Start();
     Child<QTableWidget>("ListView1")->selectRow(0);
-    form.Seams().ProjectOkClick();
+    form.Work().ProjectOkClick();
     EXPECT_EQ(messages_.Texts(),
               std::vector<std::string>{"Device not found in the catalogue: ATMEL AT89C99"});
     EXPECT_EQ(Child<QListWidget>("SelectedType")->item(1)->text(), QStringLiteral("AT89C51"));
@@ -365,7 +345,7 @@ TEST_F(ShellWindows, TheLampRunsWalkTheLampsAndARepeatedRunEndsOnStop) {
     EXPECT_GT(pumps, 250);
     EXPECT_LT(pumps, 400);
     EXPECT_EQ(lamp(3), kLampDone);
-    EXPECT_EQ(form.Core()->Frame().Run.StopFlag, 0);
+    EXPECT_EQ(Core().Frame().Run.StopFlag, 0);
     EXPECT_FALSE(form.Busy());
     EXPECT_EQ(std::count(sounds_.calls.begin(), sounds_.calls.end(), "error"), 2);
     EXPECT_TRUE(Trace().empty());

@@ -18,10 +18,11 @@
 #include "operations/copy_page_model.h"
 #include "platform/profile.h"
 #include "shell/start_up.h"
-#include "shell/ui/app_composition.h"
+#include "shell/ui/composition_root.h"
 #include "shell/ui/main_form.h"
 #include "shell/ui/skin_pictures.h"
 #include "support/fake_ports.h"
+#include "support/sample_suite.h"
 #include "support/simulated_programmer.h"
 #include "support/temp_dir.h"
 #include "widgets/ui/image_control.h"
@@ -36,25 +37,38 @@ using testing::FakeSounds;
 using testing::SimulatedProgrammer;
 using testing::TempDir;
 
-class SkinWindowTest : public ::testing::Test {
+class SkinWindowTest : public testing::SampleSuite {
 protected:
-    void TearDown() override { form_.reset(); }
-
-    TMainForm& Start(MainFormSeams seams = {}, UsbTransport* usb = nullptr) {
-        form_.reset();
-        ApplyEntryRules(dir_.Path());
-        form_ = std::make_unique<TMainForm>(
-            dir_.Path(), MainFormPorts{&messages_, &sounds_, &pump_, usb}, std::move(seams));
-        form_->move(200, 150);
-        form_->show();
-        QApplication::processEvents();
-        return *form_;
+    void TearDown() override {
+        program_.reset();
+        window_.reset();
     }
+
+    // The window alone, running the work given.
+    TMainForm& Start(MainFormWork work = {}) {
+        program_.reset();
+        window_.reset();
+        ApplyEntryRules(dir_.Path());
+        window_ = std::make_unique<TMainForm>(dir_.Path(), messages_);
+        window_->FormCreate(std::move(work));
+        return Show(*window_);
+    }
+    // The program put together on the sample.
     TMainForm& StartWithCore() {
-        std::filesystem::copy(BURNMARK_SAMPLE_DIR, dir_.Path(),
-                              std::filesystem::copy_options::recursive |
-                                  std::filesystem::copy_options::overwrite_existing);
-        return Start({}, &sim_);
+        program_.reset();
+        window_.reset();
+        LaySample(dir_.Path());
+        ApplyEntryRules(dir_.Path());
+        program_ = std::make_unique<CompositionRoot>(dir_.Path(),
+                                                     OuterPorts{messages_, sounds_, pump_, sim_});
+        return Show(program_->MainForm());
+    }
+    TMainForm& Show(TMainForm& form) {
+        form_ = &form;
+        form.move(200, 150);
+        form.show();
+        QApplication::processEvents();
+        return form;
     }
 
     QWindow* Window() const { return form_->windowHandle(); }
@@ -66,7 +80,7 @@ protected:
     // The middle of a picture, in the window's coordinates.
     QPoint At(const std::string& name) const {
         QWidget* w = Child(name);
-        return w->mapTo(form_.get(), w->rect().center());
+        return w->mapTo(form_, w->rect().center());
     }
     void MoveTo(QPoint p) const { QTest::mouseMove(Window(), p); }
     void Press(QPoint p) const { QTest::mousePress(Window(), Qt::LeftButton, {}, p); }
@@ -92,7 +106,9 @@ protected:
     FakeSounds sounds_;
     FakePump pump_;
     SimulatedProgrammer sim_;
-    std::unique_ptr<TMainForm> form_;
+    std::unique_ptr<TMainForm> window_;
+    std::unique_ptr<CompositionRoot> program_;
+    TMainForm* form_ = nullptr;
 };
 
 TEST_F(SkinWindowTest, ExitHighlightsShowsItsPressedLookAndRunsOnceOnRelease) {
@@ -124,9 +140,9 @@ TEST_F(SkinWindowTest, ExitHighlightsShowsItsPressedLookAndRunsOnceOnRelease) {
 
 TEST_F(SkinWindowTest, APressDraggedOffAndReleasedOutsideRunsNothing) {
     int runs = 0;
-    MainFormSeams seams;
-    seams.MultiClick = [&] { ++runs; };
-    Start(seams);
+    MainFormWork work;
+    work.MultiClick = [&] { ++runs; };
+    Start(work);
     for (const char* button : {"Exit", "Multi", "Stop"}) {
         SCOPED_TRACE(button);
         MoveTo(At(button));
@@ -144,9 +160,9 @@ TEST_F(SkinWindowTest, APressDraggedOffAndReleasedOutsideRunsNothing) {
 
 TEST_F(SkinWindowTest, APressOnADisabledTopPictureReachesThePictureBelow) {
     int sums = 0;
-    MainFormSeams seams;
-    seams.CheckSumClick = [&] { ++sums; };
-    TMainForm& form = Start(seams);
+    MainFormWork work;
+    work.CheckSumClick = [&] { ++sums; };
+    TMainForm& form = Start(work);
     form.ShowDumpEditPanel();
     QApplication::processEvents();
     ASSERT_FALSE(Child("CheckSum")->isEnabled());
@@ -178,31 +194,31 @@ TEST_F(SkinWindowTest, APressOnADisabledTopPictureReachesThePictureBelow) {
 TEST_F(SkinWindowTest, EachButtonRunsItsCommand) {
     struct Case {
         const char* press;  // the picture (or caption) pressed
-        std::function<void()> MainFormSeams::*command;
+        std::function<void()> MainFormWork::*command;
         bool editArea;
     };
     const std::vector<Case> cases = {
-        {"Run", &MainFormSeams::RunClick, false},
-        {"Stop", &MainFormSeams::StopClick, false},
-        {"Multi", &MainFormSeams::MultiClick, false},
-        {"parameter", &MainFormSeams::MultiClick, false},
-        {"Help", &MainFormSeams::HelpClick, false},
-        {"Label23", &MainFormSeams::HelpClick, false},
-        {"v", &MainFormSeams::EditOkClick, true},
-        {"Label27", &MainFormSeams::EditOkClick, true},
-        {"Fill", &MainFormSeams::FillClick, true},
-        {"Label22", &MainFormSeams::BlockClick, true},
+        {"Run", &MainFormWork::RunClick, false},
+        {"Stop", &MainFormWork::StopClick, false},
+        {"Multi", &MainFormWork::MultiClick, false},
+        {"parameter", &MainFormWork::MultiClick, false},
+        {"Help", &MainFormWork::HelpClick, false},
+        {"Label23", &MainFormWork::HelpClick, false},
+        {"v", &MainFormWork::EditOkClick, true},
+        {"Label27", &MainFormWork::EditOkClick, true},
+        {"Fill", &MainFormWork::FillClick, true},
+        {"Label22", &MainFormWork::BlockClick, true},
     };
-    const std::vector<std::function<void()> MainFormSeams::*> all = {
-        &MainFormSeams::RunClick,   &MainFormSeams::StopClick,    &MainFormSeams::MultiClick,
-        &MainFormSeams::HelpClick,  &MainFormSeams::EditOkClick,  &MainFormSeams::FillClick,
-        &MainFormSeams::BlockClick, &MainFormSeams::CheckSumClick};
+    const std::vector<std::function<void()> MainFormWork::*> all = {
+        &MainFormWork::RunClick,   &MainFormWork::StopClick,    &MainFormWork::MultiClick,
+        &MainFormWork::HelpClick,  &MainFormWork::EditOkClick,  &MainFormWork::FillClick,
+        &MainFormWork::BlockClick, &MainFormWork::CheckSumClick};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.press);
         std::vector<int> runs(all.size(), 0);
-        MainFormSeams seams;
-        for (std::size_t i = 0; i < all.size(); ++i) seams.*all[i] = [&runs, i] { ++runs[i]; };
-        TMainForm& form = Start(seams);
+        MainFormWork work;
+        for (std::size_t i = 0; i < all.size(); ++i) work.*all[i] = [&runs, i] { ++runs[i]; };
+        TMainForm& form = Start(work);
         if (c.editArea) form.ShowDumpEditPanel();
         Click(c.press);
         for (std::size_t i = 0; i < all.size(); ++i)
@@ -212,10 +228,10 @@ TEST_F(SkinWindowTest, EachButtonRunsItsCommand) {
 
 TEST_F(SkinWindowTest, WhileBusyOnlyStopAnswers) {
     int runs = 0, stops = 0;
-    MainFormSeams seams;
-    seams.RunClick = [&] { ++runs; };
-    seams.StopClick = [&] { ++stops; };
-    TMainForm& form = Start(seams);
+    MainFormWork work;
+    work.RunClick = [&] { ++runs; };
+    work.StopClick = [&] { ++stops; };
+    TMainForm& form = Start(work);
     form.SetBusy(true);
     Click("Run");
     Click("Stop");
@@ -243,13 +259,13 @@ TEST_F(SkinWindowTest, LeavingTheWindowEndsTheHighlight) {
     MoveTo(At("Help"));
     ASSERT_EQ(Look("Help"), "highlight");
     QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(form_.get(), &leave);
+    QApplication::sendEvent(form_, &leave);
     EXPECT_EQ(Look("Help"), "normal");
 }
 
 TEST_F(SkinWindowTest, TheCopyPagesHoverGoesThroughItsModel) {
-    TMainForm& form = StartWithCore();
-    CopyPageModel& page = form.Core()->Page();
+    StartWithCore();
+    CopyPageModel& page = program_->Core().Page();
 
     MoveTo(At("load_n"));
     EXPECT_FALSE(page.Visible(CopyStep::Load, StepImage::Ready));
@@ -262,7 +278,7 @@ TEST_F(SkinWindowTest, TheCopyPagesHoverGoesThroughItsModel) {
     page.Hide(CopyStep::Load, StepImage::Ready);
 
     // Away from the step, the ready picture comes back in the model as well.
-    MoveTo(Child("Copy_Page")->mapTo(form_.get(), QPoint(300, 60)));
+    MoveTo(Child("Copy_Page")->mapTo(form_, QPoint(300, 60)));
     EXPECT_TRUE(page.Visible(CopyStep::Load, StepImage::Ready));
     EXPECT_FALSE(Child("load_n")->isHidden());
 
@@ -316,9 +332,9 @@ TEST_F(SkinWindowTest, TheWindowManagersCloseGoesThroughTheExitQuestion) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         int released = 0;
-        MainFormSeams seams;
-        seams.ReleaseOnExit = [&] { ++released; };
-        TMainForm& form = Start(seams);
+        MainFormWork work;
+        work.ReleaseOnExit = [&] { ++released; };
+        TMainForm& form = Start(work);
         Profile(dir_.Path() + "History_1.ini").DeleteKey("SelectDlg", "ProcessMode");
         messages_.Clear();
         messages_.answers.assign(c.answers.begin(), c.answers.end());

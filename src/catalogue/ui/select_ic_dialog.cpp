@@ -180,9 +180,12 @@ void TSelectICDialog::BuildLayout() {
 
     // The lists and their edits: makers on the left, the maker's types beside them.
     MakeCaption("Manufacturer", this, QRect(12, 34, 160, 18));
+    // The two edits show the selection and take no typing; what the program
+    // sets in them selects through the model's change handlers.
     manuEdit_ = new QLineEdit(this);
     manuEdit_->setObjectName(QStringLiteral("ManuEdit"));
     manuEdit_->setGeometry(12, 54, 160, 22);
+    manuEdit_->setReadOnly(true);
     makers_ = new QListWidget(this);
     makers_->setObjectName(QStringLiteral("MaunListBox"));
     makers_->setGeometry(12, 80, 160, 238);
@@ -191,6 +194,7 @@ void TSelectICDialog::BuildLayout() {
     icTypeEdit_ = new QLineEdit(this);
     icTypeEdit_->setObjectName(QStringLiteral("IcTypeEdit"));
     icTypeEdit_->setGeometry(184, 54, 160, 22);
+    icTypeEdit_->setReadOnly(true);
     types_ = new QListWidget(this);
     types_->setObjectName(QStringLiteral("NumListBox"));
     types_->setGeometry(184, 80, 160, 238);
@@ -200,7 +204,9 @@ void TSelectICDialog::BuildLayout() {
         list->setUniformItemSizes(true);
     }
 
-    // The maker's picture, the information panel and the web button.
+    // The maker's picture, the information panel and the web button. The
+    // form gives the picture and its panel hidden and disabled: the picture
+    // is loaded for the maker but never shown.
     panel5_ = new QFrame(this);
     panel5_->setObjectName(QStringLiteral("Panel5"));
     panel5_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -212,6 +218,10 @@ void TSelectICDialog::BuildLayout() {
     image1_ = new MakerPictureBox(panel5_);
     image1_->setGeometry(3, 3, 160, 60);
     connect(image1_, &MakerPictureBox::TotalAsked, this, [this] { model_.ShowTypeTotal(); });
+    for (QWidget* hidden : {static_cast<QWidget*>(panel5_), static_cast<QWidget*>(image1_)}) {
+        hidden->hide();
+        hidden->setEnabled(false);
+    }
 
     auto* info = new QFrame(this);
     info->setObjectName(QStringLiteral("InfoPanel"));
@@ -262,7 +272,7 @@ void TSelectICDialog::BuildLayout() {
         if (!rendering_) model_.TypeGroupClick(model_.Filter());
     });
 
-    // The operator's selections and typing.
+    // The operator's selections.
     connect(makers_, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!rendering_ && row >= 0) model_.MaunListBoxClick(row);
     });
@@ -271,12 +281,6 @@ void TSelectICDialog::BuildLayout() {
     });
     connect(types_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) {
         if (!rendering_) OKBtnClick();
-    });
-    connect(manuEdit_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        model_.ManuEditChange(text.toStdString(), EditSource::Operator);
-    });
-    connect(icTypeEdit_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        model_.IcTypeEditChange(text.toStdString(), EditSource::Operator);
     });
     connect(manuEdit_, &QLineEdit::editingFinished, this, [this] { model_.ManuEditExit(); });
     connect(icTypeEdit_, &QLineEdit::editingFinished, this, [this] { model_.IcTypeEditExit(); });

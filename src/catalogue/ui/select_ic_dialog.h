@@ -1,6 +1,7 @@
 // The device selection dialog: a frameless 534 x 378 window over the Copy
-// page with the maker and type lists and their edits, the maker's picture,
-// the information panel, the web button, the history box, OK and Cancel.
+// page with the maker and type lists and their read-only edits, the maker's
+// picture (hidden, as the form gives it), the information panel, the web
+// button, the history box, OK and Cancel.
 // One instance lives from start-up to exit; its state is DeviceSelection's,
 // and it only shows that state and hands the operator's input to it.
 #pragma once

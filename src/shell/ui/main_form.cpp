@@ -20,17 +20,14 @@
 #include "platform/profile.h"
 #include "shell/picture_restore.h"
 #include "shell/settings_write.h"
-#include "shell/ui/app_composition.h"
 #include "shell/ui/lost_window_watch.h"
 #include "shell/ui/splash_pictures.h"
 #include "widgets/ui/image_control.h"
 
 namespace burnmark {
 
-TMainForm::TMainForm(std::string appDir, MainFormPorts ports, MainFormSeams seams, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
-      ports_(ports),
-      seams_(std::move(seams)) {
+TMainForm::TMainForm(std::string appDir, Messages& messages, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), messages_(messages) {
     setObjectName(QStringLiteral("MainForm"));
     // Never shown on the frameless window, but task bars and window lists
     // name the program by it.
@@ -40,64 +37,74 @@ TMainForm::TMainForm(std::string appDir, MainFormPorts ports, MainFormSeams seam
 
     state_.AppDir = std::move(appDir);
     state_.Busy.OnChange = [this](bool busy) { ShowBusy(busy); };
-    const MainSettings settings = ReadMainSettings(Profile(state_.HistoryIniPath()));
-    ApplyCustomLogo(settings.Symbol);
+    settings_ = ReadMainSettings(Profile(state_.HistoryIniPath()));
+    ApplyCustomLogo(settings_.Symbol);
 
-    findChild<QWidget*>(QStringLiteral("CopyReadBtn"))->setEnabled(true);
-    findChild<QWidget*>(QStringLiteral("Panel7"))->setEnabled(true);
-    findChild<QWidget*>(QStringLiteral("Multi"))->show();
-    findChild<QWidget*>(QStringLiteral("Multi_Hint"))->show();
-    findChild<QWidget*>(QStringLiteral("parameter"))->setEnabled(true);
+    copyReadBtn_->setEnabled(true);
+    panel7_->setEnabled(true);
+    multi_->show();
+    multiHint_->show();
+    parameter_->setEnabled(true);
 
     state_.ExitGuard = 0;
     state_.Form2Created = 0;
-
-    if (ports_.usb) {
-        core_ = std::make_unique<AppComposition>(*this, *ports_.usb, *ports_.messages,
-                                                 *ports_.sounds, *ports_.pump, settings);
-        core_->FillSeams(seams_);
-    }
-
-    FormCreate();
 }
 
 TMainForm::~TMainForm() {
     // Its own destruction is no loss to tell of.
     lostWatch_.reset();
     if (qApp) qApp->removeEventFilter(this);
-    // The editor shows the core's buffer: it goes first when it is ours.
+    DeleteEditor();
+}
+
+void TMainForm::DeleteEditor() {
     if (editor_ && isAncestorOf(editor_)) delete editor_.data();
-    // The core lets go of the Copy page's controls before they go.
-    core_.reset();
+}
+
+MainFormControls TMainForm::Controls() {
+    auto lamp = [this](UtilityLamp which) {
+        return std::ref(*lamps_[static_cast<std::size_t>(which)]);
+    };
+    return MainFormControls{
+        *copyPanel_,
+        *sumEdit_,
+        *loadPathEdit_,
+        *selectedType_,
+        *listView1_,
+        {lamp(UtilityLamp::ALed1), lamp(UtilityLamp::ALed2), lamp(UtilityLamp::ALed3),
+         lamp(UtilityLamp::ALed4), lamp(UtilityLamp::ALed5), lamp(UtilityLamp::ReadALed),
+         lamp(UtilityLamp::ConfirmALed)},
+        *checkBox6_,
+        *checkBox7_,
+    };
 }
 
 void TMainForm::ApplyCustomLogo(const std::string& symbol) {
-    if (!seams_.RestoreBitmapFile && ports_.messages)
-        seams_.RestoreBitmapFile = [messages = ports_.messages](const std::string& src) {
-            return RestoreBitmapFile(src, *messages);
-        };
+    const BitmapRestorer restore = [this](const std::string& src) {
+        return RestoreBitmapFile(src, messages_);
+    };
     // A restored file that is no picture leaves the logo hidden rather than
     // showing an empty box or stopping the start.
-    const bool shown = LoadCustomLogo(state_.AppDir, symbol, seams_.RestoreBitmapFile,
-                                      [this](std::span<const uint8_t> bitmap) {
-                                          QImage picture;
-                                          if (!DecodeBitmap(bitmap, picture)) return false;
-                                          sLogo_->SetPicture(FittedPictureSource(picture));
-                                          return true;
-                                      });
+    const bool shown =
+        LoadCustomLogo(state_.AppDir, symbol, restore, [this](std::span<const uint8_t> bitmap) {
+            QImage picture;
+            if (!DecodeBitmap(bitmap, picture)) return false;
+            sLogo_->SetPicture(FittedPictureSource(picture));
+            return true;
+        });
     sLogo_->setVisible(shown);
 }
 
-void TMainForm::FormCreate() {
+void TMainForm::FormCreate(MainFormWork work) {
+    work_ = std::move(work);
     qApp->installEventFilter(this);
-    if (seams_.LoadProjectList) seams_.LoadProjectList();
+    if (work_.LoadProjectList) work_.LoadProjectList();
     state_.Run2LedFlag = 0;
     // For programs outside this system that look for the window.
     Profile logo(state_.AppDir + "logo.c.ini");
     const bool written =
         logo.WriteString("Main", "Handle", std::to_string(static_cast<quint64>(winId())));
-    if (ports_.messages)
-        ReportSettingsWrite(written, logo.Path(), kUnnotedWindowText, *ports_.messages);
+    ReportSettingsWrite(written, logo.Path(), kUnnotedWindowText, messages_);
     state_.PathBuffer = state_.HistoryIniPath();
     ShowDumpEditPanel();
     CopyBtnClick();
@@ -115,7 +122,7 @@ void TMainForm::showEvent(QShowEvent* event) {
 void TMainForm::FormShow() { RestoreLastSession(); }
 
 void TMainForm::RestoreLastSession() {
-    burnmark::RestoreLastSession(state_, *this, seams_.session, *ports_.messages);
+    burnmark::RestoreLastSession(state_, *this, work_.session, messages_);
 }
 
 void TMainForm::ShowSelectedType(const std::string& maker, const std::string& type) {
@@ -158,7 +165,7 @@ void TMainForm::ShowBusy(bool busy) {
 }
 
 bool TMainForm::ConfirmExit() {
-    const ExitAnswer answer = AskExit(state_, *ports_.messages, [this] { return Ticks(); });
+    const ExitAnswer answer = AskExit(state_, messages_, [this] { return Ticks(); });
     if (answer != ExitAnswer::Confirmed) {
         // Answered No with the window gone meanwhile: there is nothing to go on with.
         if (answer == ExitAnswer::Cancelled && windowLost_) EndWithoutWindow();
@@ -185,14 +192,14 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     }
     exitConfirmed_ = true;
     event->accept();
-    if (seams_.ReleaseOnExit) seams_.ReleaseOnExit();
+    if (work_.ReleaseOnExit) work_.ReleaseOnExit();
 }
 
 void TMainForm::ExitClick() {
     if (!ConfirmExit()) return;
     exitConfirmed_ = true;
     close();
-    if (seams_.ReleaseOnExit) seams_.ReleaseOnExit();
+    if (work_.ReleaseOnExit) work_.ReleaseOnExit();
 }
 
 void TMainForm::WindowDestroyed() {
@@ -205,10 +212,10 @@ void TMainForm::WindowDestroyed() {
 void TMainForm::EndWithoutWindow() {
     if (exitConfirmed_) return;
     exitConfirmed_ = true;
-    if (ports_.messages) SaveTicksAtExit(state_, *ports_.messages, Ticks());
+    SaveTicksAtExit(state_, messages_, Ticks());
     FreezeTicks();
     close();
-    if (seams_.ReleaseOnExit) seams_.ReleaseOnExit();
+    if (work_.ReleaseOnExit) work_.ReleaseOnExit();
     // Other windows may still be open (the option pages, the verify list):
     // the program ends all the same.
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
@@ -293,9 +300,9 @@ void TMainForm::ShowDumpEditPanel() {
     stopPanel_->hide();
     if (editor_) {
         ShowEditor();
-    } else if (seams_.CreateEditWindow) {
+    } else if (work_.CreateEditWindow) {
         // One editor window: "NONAME" and its number.
-        editor_ = seams_.CreateEditWindow(dumpEditPanel_, QStringLiteral("NONAME1"));
+        editor_ = work_.CreateEditWindow(dumpEditPanel_, QStringLiteral("NONAME1"));
         if (editor_) PlaceEditor();
     }
 }
@@ -311,8 +318,8 @@ void TMainForm::ShowEditArea() {
 }
 
 void TMainForm::ShowEditor() {
-    if (!editor_ && seams_.CreateEditWindow)
-        editor_ = seams_.CreateEditWindow(dumpEditPanel_, QStringLiteral("NONAME1"));
+    if (!editor_ && work_.CreateEditWindow)
+        editor_ = work_.CreateEditWindow(dumpEditPanel_, QStringLiteral("NONAME1"));
     if (!editor_) return;
     PlaceEditor();
     editor_->show();
@@ -336,7 +343,7 @@ void TMainForm::PlaceEditor() {
 }
 
 void TMainForm::CheckDeviceAfterAbout() {
-    if (seams_.CheckDeviceAfterAbout) seams_.CheckDeviceAfterAbout();
+    if (work_.CheckDeviceAfterAbout) work_.CheckDeviceAfterAbout();
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
@@ -358,10 +365,10 @@ void TMainForm::AppMessage(QObject* watched, QEvent* event) {
         hoverWindow_ = watched;
         return;
     }
-    if (!editor_ || state_.Busy.Busy() || !seams_.RouteWheel) return;
+    if (!editor_ || state_.Busy.Busy() || !work_.RouteWheel) return;
     const auto* wheel = static_cast<const QWheelEvent*>(event);
     const int delta = wheel->angleDelta().y();
-    if (delta != 0) seams_.RouteWheel(hoverWindow_, delta);
+    if (delta != 0) work_.RouteWheel(hoverWindow_, delta);
 }
 
 }  // namespace burnmark

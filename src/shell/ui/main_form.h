@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include "shell/process_mode.h"
 #include "shell/session.h"
 #include "shell/start_up.h"
+#include "shell/utility_runs.h"
 #include "widgets/skin_workers.h"
 #include "widgets/ui/image_stack.h"
 
@@ -25,32 +27,20 @@ class QCheckBox;
 class QLineEdit;
 class QListWidget;
 class QProgressBar;
+class QTableWidget;
 
 namespace burnmark {
 
-class AppComposition;
 class ImageControl;
 class LostWindowWatch;
-class UsbTransport;
+class TALed;
 
-// The ports the window reports through. Not owned; they outlive the window.
-struct MainFormPorts {
-    Messages* messages = nullptr;
-    Sounds* sounds = nullptr;
-    Pump* pump = nullptr;
-    // The programmer's transport. With one the window puts the core together
-    // (device, buffer, link, operations, Copy page) and fills the seams it
-    // serves; without one the window runs on the seams it is given alone.
-    UsbTransport* usb = nullptr;
-};
-
-// Work of the other subsystems that the window runs at its points. An empty
+// The work of the other subsystems that the window runs at its points, as
+// the composition root binds it (a window test gives its own). An empty
 // function is skipped.
-struct MainFormSeams {
+struct MainFormWork {
     // The restore's device load, buffer sizing, fuse-map editor and step refresh.
-    SessionSeams session;
-    // The picture restorer of the custom logo; empty: RestoreBitmapFile.
-    BitmapRestorer RestoreBitmapFile;
+    SessionWork session;
     // Fills the project list (ListView1).
     std::function<void()> LoadProjectList;
     // Creates the buffer editor with the caption given, as a child of the Edit
@@ -91,6 +81,20 @@ struct MainFormSeams {
     std::function<void()> ReleaseOnExit;
 };
 
+// The controls that the composition root binds to the core, as the layout
+// made them.
+struct MainFormControls {
+    QWidget& Copy_Panel;  // the selection dialog opens over it
+    QLineEdit& SumEdit;
+    QLineEdit& LoadPathEdit;
+    QListWidget& SelectedType;
+    QTableWidget& ListView1;  // the project list
+    // The Utility page's lamps and the second Run picture's, by UtilityLamp.
+    std::array<std::reference_wrapper<TALed>, kUtilityLampCount> Lamps;
+    QCheckBox& CheckBox6;  // the Erase run's second lamp
+    QCheckBox& CheckBox7;  // the Verify run's second lamp
+};
+
 class TMainForm : public QWidget, private SessionView, public SkinHost, private SkinLayerDirectory {
     Q_OBJECT
 
@@ -98,17 +102,23 @@ public:
     static constexpr int kClientWidth = 552;
     static constexpr int kClientHeight = 440;
 
-    // appDir ends in '/'. The constructor reads the settings and runs the
-    // form's creation (project list, logo.c.ini, Edit area, Copy page).
-    TMainForm(std::string appDir, MainFormPorts ports, MainFormSeams seams = {},
-              QWidget* parent = nullptr);
+    // appDir ends in '/'. The constructor lays the window out and reads its
+    // settings; FormCreate follows once the window has its work. messages
+    // outlives the window.
+    TMainForm(std::string appDir, Messages& messages, QWidget* parent = nullptr);
     ~TMainForm() override;
+
+    // The form's creation, with the work the window runs from now on: the
+    // project list, logo.c.ini, the Edit area with the buffer editor, the
+    // Copy page.
+    void FormCreate(MainFormWork work);
 
     AppState& State() { return state_; }
     const AppState& State() const { return state_; }
-    MainFormSeams& Seams() { return seams_; }
-    // The core, when the window was given a transport.
-    AppComposition* Core() const { return core_.get(); }
+    // The settings the constructor read (the sound settings are the core's).
+    const MainSettings& Settings() const { return settings_; }
+    MainFormWork& Work() { return work_; }
+    MainFormControls Controls();
     // The parts of the window that the restore and a project opening write.
     SessionView& Session() { return *this; }
 
@@ -117,10 +127,6 @@ public:
     void SetBusy(bool busy);
     bool Busy() const { return state_.Busy.Busy(); }
     BusyState& BusyLock() { return state_.Busy; }
-    // How often Stop was pressed while no automatic run was going: such a
-    // press may end the programmer's transfer being waited for, while in a
-    // run the transfer finishes and the run stops between its steps.
-    unsigned long long StopPresses() const { return stopPresses_; }
 
     // Event handlers of the form.
     void FormShow();
@@ -160,6 +166,8 @@ public:
 
     // The buffer editor, once created.
     QWidget* Editor() const { return editor_; }
+    // The buffer editor goes (before the buffer it shows).
+    void DeleteEditor();
     // Places the buffer editor over the Edit area (and raises it there).
     void PlaceEditor();
     QObject* HoverWindow() const { return hoverWindow_; }
@@ -176,14 +184,15 @@ private:
     void BuildLayout();
     void BuildTopBar();
     void BuildCopyPage();
+    void BuildRunArea();
     void BuildEditArea();
     void BuildCreatePage();
     void BuildUtilityPage();
+    void BuildUtilityRuns();
     void BuildProjectPage();
-    // What a command's click runs: the seam as it is at the time of the click.
-    std::function<void()> Command(std::function<void()> MainFormSeams::*seam);
+    // What a command's click runs: the work as it is at the time of the click.
+    std::function<void()> Command(std::function<void()> MainFormWork::*work);
 
-    void FormCreate();
     void ApplyCustomLogo(const std::string& symbol);
     // The busy state changed: every command lies on the background.
     void ShowBusy(bool busy);
@@ -204,9 +213,9 @@ private:
     TickFlags Offered() const override;
 
     AppState state_;
-    MainFormPorts ports_;
-    MainFormSeams seams_;
-    std::unique_ptr<AppComposition> core_;
+    Messages& messages_;
+    MainSettings settings_;
+    MainFormWork work_;
     Skin skin_{static_cast<SkinLayerDirectory&>(*this)};
     QHash<QString, QPointer<ImageControl>> layerCache_;
     // Exit was answered Yes: the close that follows goes through.
@@ -215,7 +224,6 @@ private:
     bool windowLost_ = false;
     std::unique_ptr<LostWindowWatch> lostWatch_;
 
-    unsigned long long stopPresses_ = 0;
     bool shownOnce_ = false;
     QPoint dragOffset_;
     QPointer<QObject> hoverWindow_;
@@ -238,7 +246,18 @@ private:
     QWidget* runPanel2_ = nullptr;
     QWidget* lampPanels_[5] = {};
     ImageControl* sLogo_ = nullptr;
+    // What the constructor enables and shows: the Read and Load steps'
+    // panels, the Parameters pictures and their caption.
+    QWidget* copyReadBtn_ = nullptr;
+    QWidget* panel7_ = nullptr;
+    ImageControl* multi_ = nullptr;
+    ImageControl* multiHint_ = nullptr;
+    ImageControl* parameter_ = nullptr;
     QCheckBox* tickBoxes_[kTickBoxCount] = {};
+    QCheckBox* checkBox6_ = nullptr;
+    QCheckBox* checkBox7_ = nullptr;
+    TALed* lamps_[kUtilityLampCount] = {};
+    QTableWidget* listView1_ = nullptr;
     QListWidget* selectedType_ = nullptr;
     QLineEdit* loadPathEdit_ = nullptr;
     QLineEdit* sumEdit_ = nullptr;

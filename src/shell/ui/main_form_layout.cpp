@@ -15,10 +15,10 @@
 #include <QTableWidget>
 #include <iterator>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 #include "shell/project_list.h"
-#include "shell/ui/app_composition.h"
 #include "shell/ui/main_form.h"
 #include "shell/ui/skin_pictures.h"
 #include "widgets/ui/aled.h"
@@ -142,9 +142,9 @@ void KeepLookWhenDisabled(QWidget* widget) {
 
 }  // namespace
 
-std::function<void()> TMainForm::Command(std::function<void()> MainFormSeams::*seam) {
-    return [this, seam] {
-        if (seams_.*seam) (seams_.*seam)();
+std::function<void()> TMainForm::Command(std::function<void()> MainFormWork::*work) {
+    return [this, work] {
+        if (work_.*work) (work_.*work)();
     };
 }
 
@@ -221,18 +221,23 @@ void TMainForm::BuildTopBar() {
         {"Help", SkinGlyph::About, 444, "Help", "Label23", "About", QRect(444, 36, 40, 14)},
         {"Exit", SkinGlyph::Exit, 500, "Exit", "Label24", "Exit", QRect(500, 36, 40, 14)},
     };
-    const std::function<void()> commands[] = {Command(&MainFormSeams::MultiClick),
-                                              Command(&MainFormSeams::HelpClick),
+    const std::function<void()> commands[] = {Command(&MainFormWork::MultiClick),
+                                              Command(&MainFormWork::HelpClick),
                                               [this] { ExitClick(); }};
     for (std::size_t i = 0; i < std::size(buttons); ++i) {
         const TopButton& b = buttons[i];
         ImageStack* stack = MakeStack(b.name, main_, QRect(b.x, 6, 40, 30),
                                       ButtonFace{b.glyph, {}, SkinTone::Glass});
         stack->SetCommand(commands[i]);
-        Layer(stack, (std::string(b.name) + "_Hint").c_str())
-            ->setToolTip(QString::fromLatin1(b.hint));
+        ImageControl* hint = Layer(stack, (std::string(b.name) + "_Hint").c_str());
+        hint->setToolTip(QString::fromLatin1(b.hint));
         ImageControl* label = MakeLabel(b.label, b.caption, main_, b.captionPlace, kBarCaption);
         connect(label, &ImageControl::Clicked, this, commands[i]);
+        if (b.glyph == SkinGlyph::Parameters) {
+            multi_ = Layer(stack, b.name);
+            multiHint_ = hint;
+            parameter_ = label;
+        }
     }
 }
 
@@ -240,7 +245,7 @@ void TMainForm::BuildCopyPage() {
     // Copy page, in its own coordinates: the source steps down the left, the
     // operation steps in a row, the checksum and the step's progress below.
     MakePanel("CopyTypeBtn", copyPanel_, QRect(8, 8, 64, 56));
-    MakePanel("Panel7", copyPanel_, QRect(8, 72, 64, 56));
+    panel7_ = MakePanel("Panel7", copyPanel_, QRect(8, 72, 64, 56));
     MakePanel("Panel9", copyPanel_, QRect(8, 136, 64, 56));
     MakePanel("Panel8", copyPanel_, QRect(8, 200, 64, 56));
     const char* operationSteps[] = {"CopyReadBtn",    "CopyEraseBtn",  "CopyCheckBtn",
@@ -248,7 +253,8 @@ void TMainForm::BuildCopyPage() {
                                     "CopyConfirmBtn"};
     int x = 84;
     for (const char* step : operationSteps) {
-        MakePanel(step, copyPanel_, QRect(x, 120, 56, 72));
+        QFrame* panel = MakePanel(step, copyPanel_, QRect(x, 120, 56, 72));
+        if (!copyReadBtn_) copyReadBtn_ = panel;
         x += 60;
     }
     MakeCheckBox("check_confirm", "Confirm", copyPanel_, QRect(444, 194, 80, 16), true);
@@ -290,6 +296,12 @@ void TMainForm::BuildCopyPage() {
     loadPathEdit_->setReadOnly(true);
     KeepLookWhenDisabled(loadPathEdit_);
 
+    BuildRunArea();
+}
+
+void TMainForm::BuildRunArea() {
+    // The result pictures, the overall progress, Run, the second Run with its
+    // lamps, and Stop.
     statusPanel_ = MakePanel("StatusPanel", main_, QRect(424, 268, 100, 56));
     for (const char* status : {"Fail", "Wait", "Pass"})
         MakeImage(status, statusPanel_, QRect(0, 0, 100, 56));
@@ -305,14 +317,14 @@ void TMainForm::BuildCopyPage() {
     runPanel_ = MakeBarePanel("RunPanel", main_, QRect(490, 365, 56, 56));
     ImageStack* run = MakeStack("Run", runPanel_, QRect(0, 0, 56, 56),
                                 ButtonFace{SkinGlyph::Run, QStringLiteral("Run"), SkinTone::Run});
-    run->SetCommand(Command(&MainFormSeams::RunClick));
+    run->SetCommand(Command(&MainFormWork::RunClick));
     Layer(run, "Run_Hint")->setToolTip(QStringLiteral("Run"));
 
     // Below the visible area and disabled in the form.
     runPanel2_ = MakeBarePanel("RunPanel2", main_, QRect(427, 442, 56, 38));
     MakeStack("Run2", runPanel2_, QRect(0, 0, 56, 38),
               ButtonFace{SkinGlyph::Run, QStringLiteral("Run"), SkinTone::Run})
-        ->SetCommand(Command(&MainFormSeams::Run2Click));
+        ->SetCommand(Command(&MainFormWork::Run2Click));
     runPanel2_->setEnabled(false);
     const char* lamps[] = {"ErasePanel", "CheckPanel", "ProgramPanel", "VerifyPanel",
                            "SecurityPanel"};
@@ -321,10 +333,12 @@ void TMainForm::BuildCopyPage() {
         lampPanels_[i]->setEnabled(false);
     }
     // The lamps of the second Run picture's sequence, beside its panel.
-    for (auto [name, left] : {std::pair{"ReadALed", 304}, std::pair{"ConfirmALed", 328}}) {
-        auto* lamp = new TALed(main_);
-        lamp->setObjectName(QString::fromLatin1(name));
-        lamp->move(left, 453);
+    for (auto [lamp, name, left] : {std::tuple{UtilityLamp::ReadALed, "ReadALed", 304},
+                                    std::tuple{UtilityLamp::ConfirmALed, "ConfirmALed", 328}}) {
+        TALed*& made = lamps_[static_cast<std::size_t>(lamp)];
+        made = new TALed(main_);
+        made->setObjectName(QString::fromLatin1(name));
+        made->move(left, 453);
     }
 
     // Stop lies beside the background, not on it, so that it stays usable
@@ -333,11 +347,7 @@ void TMainForm::BuildCopyPage() {
     ImageStack* stop =
         MakeStack("Stop", stopPanel_, QRect(0, 0, 56, 56),
                   ButtonFace{SkinGlyph::Stop, QStringLiteral("Stop"), SkinTone::Stop});
-    stop->SetCommand([this] {
-        // Counted before the handler runs, when the core lets it end a transfer.
-        if (!core_ || core_->Core().AutoRun().StopMayCancelTransfer()) ++stopPresses_;
-        if (seams_.StopClick) seams_.StopClick();
-    });
+    stop->SetCommand(Command(&MainFormWork::StopClick));
     Layer(stop, "Stop_Hint")->setToolTip(QStringLiteral("Stop"));
 }
 
@@ -350,19 +360,19 @@ void TMainForm::BuildEditArea() {
         const char* hint;  // on the top picture
         const char* label;
         const char* caption;
-        std::function<void()> MainFormSeams::*command;
+        std::function<void()> MainFormWork::*command;
         bool hidden;
     };
     const EditButton buttons[] = {
         {"CheckSum", SkinGlyph::Sum, 12, "Check Sum", "Label20", "Sum",
-         &MainFormSeams::CheckSumClick, false},
+         &MainFormWork::CheckSumClick, false},
         {"Block", SkinGlyph::Block, 60, "Block Process", "Label22", "Block",
-         &MainFormSeams::BlockClick, false},
-        {"Fill", SkinGlyph::Fill, 108, "Fill Data", "Label26", "Fill", &MainFormSeams::FillClick,
+         &MainFormWork::BlockClick, false},
+        {"Fill", SkinGlyph::Fill, 108, "Fill Data", "Label26", "Fill", &MainFormWork::FillClick,
          false},
-        {"Find", SkinGlyph::Find, 156, nullptr, nullptr, nullptr, &MainFormSeams::FindClick, true},
+        {"Find", SkinGlyph::Find, 156, nullptr, nullptr, nullptr, &MainFormWork::FindClick, true},
         {"FindNext", SkinGlyph::FindNext, 204, nullptr, nullptr, nullptr,
-         &MainFormSeams::FindNextClick, true},
+         &MainFormWork::FindNextClick, true},
     };
     for (const EditButton& b : buttons) {
         ImageStack* stack = MakeStack(b.name, dumpEditPanel_, QRect(b.x, 326, 40, 30),
@@ -388,10 +398,10 @@ void TMainForm::BuildEditArea() {
 
     ImageStack* ok = MakeStack("v", dumpEditPanel_, QRect(436, 326, 40, 30),
                                ButtonFace{SkinGlyph::Ok, {}, SkinTone::Plate});
-    ok->SetCommand(Command(&MainFormSeams::EditOkClick));
+    ok->SetCommand(Command(&MainFormWork::EditOkClick));
     ImageControl* okLabel =
         MakeLabel("Label27", "Ok", dumpEditPanel_, QRect(436, 357, 40, 14), kPageCaption);
-    connect(okLabel, &ImageControl::Clicked, this, Command(&MainFormSeams::EditOkClick));
+    connect(okLabel, &ImageControl::Clicked, this, Command(&MainFormWork::EditOkClick));
     ImageStack* cancel = MakeStack("x", dumpEditPanel_, QRect(484, 326, 40, 30),
                                    ButtonFace{SkinGlyph::Cancel, {}, SkinTone::Plate}, "x_DOWN");
     for (ImageControl* layer : cancel->Layers()) layer->hide();
@@ -403,11 +413,11 @@ void TMainForm::BuildCreatePage() {
         const char* lower;
         SkinGlyph glyph;
         const char* label;
-        std::function<void()> MainFormSeams::*command;
+        std::function<void()> MainFormWork::*command;
     };
     const CreateButton buttons[] = {
-        {"CreateType", "Image14", SkinGlyph::Chip, "Type", &MainFormSeams::Image14Click},
-        {"CreateLoad", "Image15", SkinGlyph::Load, "Load", &MainFormSeams::Image15Click},
+        {"CreateType", "Image14", SkinGlyph::Chip, "Type", &MainFormWork::Image14Click},
+        {"CreateLoad", "Image15", SkinGlyph::Load, "Load", &MainFormWork::Image15Click},
         {"CreateErase", "Image16", SkinGlyph::Erase, "Erase", nullptr},
         {"CreateCheck", "Image18", SkinGlyph::Blank, "Blank", nullptr},
         {"CreateProgram", "Image20", SkinGlyph::Program, "Program", nullptr},
@@ -440,40 +450,45 @@ void TMainForm::BuildUtilityPage() {
         {"Utility_Security", "Image5", SkinGlyph::Security, "Security", "ALed5"},
     };
     int x = 16;
+    std::size_t index = 0;
     for (const UtilityPicture& u : pictures) {
         MakePlainStack(u.top, u.lower, utilityPanel_, QRect(x, 44, 80, 72),
                        ButtonFace{u.glyph, QString::fromLatin1(u.label), SkinTone::Plate});
-        // The lamp lies on its picture.
-        auto* lamp = new TALed(utilityPanel_);
+        // The lamp lies on its picture: ALed1 to ALed5 in order.
+        TALed* lamp = lamps_[index++] = new TALed(utilityPanel_);
         lamp->setObjectName(QString::fromLatin1(u.lamp));
         lamp->move(x + 60, 48);
         lamp->raise();
         x += 104;
     }
     // Beside Check and beside BugList: the second lamp in the Erase and the Verify run.
-    for (auto [name, left] : {std::pair{"CheckBox6", 120}, std::pair{"CheckBox7", 328}}) {
-        QCheckBox* box = MakeCheckBox(
-            name, std::string_view(name) == "CheckBox6" ? "With Check" : "With Bug List",
-            utilityPanel_, QRect(left, 124, 100, 18), false);
+    checkBox6_ =
+        MakeCheckBox("CheckBox6", "With Check", utilityPanel_, QRect(120, 124, 100, 18), false);
+    checkBox7_ =
+        MakeCheckBox("CheckBox7", "With Bug List", utilityPanel_, QRect(328, 124, 100, 18), false);
+    for (QCheckBox* box : {checkBox6_, checkBox7_})
         connect(box, &QCheckBox::clicked, this,
                 [this] { state_.Run2LedFlag = state_.Run2LedFlag ? 0 : 1; });
-    }
 
+    BuildUtilityRuns();
+}
+
+void TMainForm::BuildUtilityRuns() {
     struct RunButton {
         const char* name;
         SkinGlyph glyph;
         const char* label;
         int x;
-        std::function<void()> MainFormSeams::*command;
+        std::function<void()> MainFormWork::*command;
         const char* downName;
     };
     const RunButton runs[] = {
-        {"RunE", SkinGlyph::Run, "Erase", 20, &MainFormSeams::RunEClick, nullptr},
-        {"RunV", SkinGlyph::Run, "Verify", 84, &MainFormSeams::RunVClick, nullptr},
-        {"RunS", SkinGlyph::Run, "Protect", 148, &MainFormSeams::RunSClick, nullptr},
-        {"AutoRunE", SkinGlyph::Repeat, "Erase", 236, &MainFormSeams::AutoRunEClick, nullptr},
-        {"AutoRunV", SkinGlyph::Repeat, "Verify", 300, &MainFormSeams::AutoRunVClick, nullptr},
-        {"AutoRunS", SkinGlyph::Repeat, "Protect", 364, &MainFormSeams::AutoRunSClick, "Image17"},
+        {"RunE", SkinGlyph::Run, "Erase", 20, &MainFormWork::RunEClick, nullptr},
+        {"RunV", SkinGlyph::Run, "Verify", 84, &MainFormWork::RunVClick, nullptr},
+        {"RunS", SkinGlyph::Run, "Protect", 148, &MainFormWork::RunSClick, nullptr},
+        {"AutoRunE", SkinGlyph::Repeat, "Erase", 236, &MainFormWork::AutoRunEClick, nullptr},
+        {"AutoRunV", SkinGlyph::Repeat, "Verify", 300, &MainFormWork::AutoRunVClick, nullptr},
+        {"AutoRunS", SkinGlyph::Repeat, "Protect", 364, &MainFormWork::AutoRunSClick, "Image17"},
     };
     for (const RunButton& r : runs) {
         QWidget* parent = utilityPanel_;
@@ -494,7 +509,7 @@ void TMainForm::BuildProjectPage() {
     // The project list: a read-only report of ten rows, selected whole;
     // a double click opens the row as the page's OK does.
     QFrame* listPanel = MakePanel("Panel1", projectPanel_, QRect(8, 40, 522, 270));
-    auto* list = new QTableWidget(static_cast<int>(kProjectRowCount), 4, listPanel);
+    auto* list = listView1_ = new QTableWidget(static_cast<int>(kProjectRowCount), 4, listPanel);
     list->setObjectName(QStringLiteral("ListView1"));
     list->setGeometry(listPanel->rect().adjusted(2, 2, -2, -2));
     list->setHorizontalHeaderLabels({QStringLiteral("Vendor"), QStringLiteral("Type"),
@@ -507,11 +522,11 @@ void TMainForm::BuildProjectPage() {
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(list, &QTableWidget::cellDoubleClicked, this, Command(&MainFormSeams::ProjectOkClick));
+    connect(list, &QTableWidget::cellDoubleClicked, this, Command(&MainFormWork::ProjectOkClick));
 
     ImageStack* ok = MakeStack("v2", projectPanel_, QRect(420, 318, 52, 40),
                                ButtonFace{SkinGlyph::Ok, QStringLiteral("OK"), SkinTone::Plate});
-    ok->SetCommand(Command(&MainFormSeams::ProjectOkClick));
+    ok->SetCommand(Command(&MainFormWork::ProjectOkClick));
     ImageStack* cancel =
         MakeStack("x2", projectPanel_, QRect(478, 318, 52, 40),
                   ButtonFace{SkinGlyph::Cancel, QStringLiteral("Cancel"), SkinTone::Plate});

@@ -35,20 +35,16 @@ std::optional<std::size_t> SelectedProjectRow(const QTableWidget& table) {
 
 class PeripheralCommands::ProjectView : public ProjectPageView {
 public:
-    ProjectView(TMainForm& form, CopyPageModel& page)
-        : form_(form),
-          page_(page),
-          loadPath_(form.findChild<QLineEdit*>(QStringLiteral("LoadPathEdit"))) {}
+    ProjectView(TMainForm& form, QLineEdit& loadPath, CopyPageModel& page)
+        : form_(form), page_(page), loadPath_(loadPath) {}
 
     void ShowSelectedType(const std::string& maker, const std::string& type) override {
         form_.Session().ShowSelectedType(maker, type);
     }
     void ShowLoadPath(const std::string& text) override {
-        if (loadPath_) loadPath_->setText(QString::fromStdString(text));
+        loadPath_.setText(QString::fromStdString(text));
     }
-    std::string LoadPathText() const override {
-        return loadPath_ ? loadPath_->text().toStdString() : std::string();
-    }
+    std::string LoadPathText() const override { return loadPath_.text().toStdString(); }
     TickFlags Ticks() const override { return form_.Session().Ticks(); }
     void SetTicks(const TickFlags& ticks) override { form_.Session().SetTicks(ticks); }
     TickFlags Offered() const override { return form_.Session().Offered(); }
@@ -62,64 +58,58 @@ public:
 private:
     TMainForm& form_;
     CopyPageModel& page_;
-    QLineEdit* loadPath_;
+    QLineEdit& loadPath_;
 };
 
 class PeripheralCommands::UtilityView : public UtilityPageView {
 public:
-    explicit UtilityView(TMainForm& form) : form_(form) {}
+    explicit UtilityView(const MainFormControls& controls) : controls_(controls) {}
 
     void SetLampColor(UtilityLamp lamp, uint32_t color) override {
-        const QString name = lamp == UtilityLamp::ReadALed ? QStringLiteral("ReadALed")
-                             : lamp == UtilityLamp::ConfirmALed
-                                 ? QStringLiteral("ConfirmALed")
-                                 : QStringLiteral("ALed%1").arg(static_cast<int>(lamp) + 1);
-        auto* led = form_.findChild<TALed*>(name);
-        if (!led) return;
+        TALed& led = controls_.Lamps[static_cast<std::size_t>(lamp)];
         // The colour the lamp shows now.
-        if (led->Value())
-            led->SetTrueColor(color);
+        if (led.Value())
+            led.SetTrueColor(color);
         else
-            led->SetFalseColor(color);
+            led.SetFalseColor(color);
     }
     bool SecondLampTicked(UtilityRun run) const override {
-        const char* name = run == UtilityRun::Erase    ? "CheckBox6"
-                           : run == UtilityRun::Verify ? "CheckBox7"
-                                                       : nullptr;
-        if (!name) return false;
-        auto* box = form_.findChild<QCheckBox*>(QString::fromLatin1(name));
-        return box && box->isChecked();
+        switch (run) {
+            case UtilityRun::Erase:
+                return controls_.CheckBox6.isChecked();
+            case UtilityRun::Verify:
+                return controls_.CheckBox7.isChecked();
+            case UtilityRun::Security:
+                return false;
+        }
+        return false;
     }
 
 private:
-    TMainForm& form_;
+    MainFormControls controls_;
 };
 
-PeripheralCommands::PeripheralCommands(TMainForm& form, ProgramCore& core, Messages& messages,
-                                       Pump& pump)
+PeripheralCommands::PeripheralCommands(TMainForm& form, const MainFormControls& controls,
+                                       ProgramCore& core, Messages& messages, Pump& pump)
     : form_(form),
+      projectList_(controls.ListView1),
       core_(core),
       messages_(messages),
-      projectView_(std::make_unique<ProjectView>(form, core.Page())),
-      utilityView_(std::make_unique<UtilityView>(form)),
+      projectView_(std::make_unique<ProjectView>(form, controls.LoadPathEdit, core.Page())),
+      utilityView_(std::make_unique<UtilityView>(controls)),
       aboutBox_(std::make_unique<QtAboutBox>(&form)) {
     projects_ = std::make_unique<ProjectPage>(ProjectPageParts{
         form.State(), messages, *projectView_,
         [this](const std::string& maker, const std::string& type) {
-            if (chooser_) return chooser_(maker, type);
             return SelectDeviceByName(core_.Selection(), core_.Steps(), maker, type);
         },
         [this](const std::string& path) { return core_.Steps().LoadNamedFile(path); }});
     runs_ = std::make_unique<UtilityRuns>(
         UtilityRunParts{form.State(), core.Frame(), core.Page(), pump, *utilityView_});
-    // The window's Stop command as it is when the run ends.
-    runs_->StopHandling = [this] {
-        if (form_.Seams().StopClick) form_.Seams().StopClick();
-    };
+    // Stop's handling when the run ends.
+    runs_->StopHandling = [this] { core_.StopClick(); };
     runs_->ChooseDevice = [this] { return core_.Steps().Image14Click(); };
-    runs_->ShowEditor = [this] {
-        if (form_.Seams().Image15Click) form_.Seams().Image15Click();
-    };
+    runs_->ShowEditor = [this] { projects_->Image15Click(); };
     qApp->installEventFilter(this);
 }
 
@@ -127,35 +117,27 @@ PeripheralCommands::~PeripheralCommands() {
     if (qApp) qApp->removeEventFilter(this);
 }
 
-void PeripheralCommands::FillSeams(MainFormSeams& seams) {
-    auto table = [this] { return form_.findChild<QTableWidget*>(QStringLiteral("ListView1")); };
-    if (!seams.HelpClick)
-        seams.HelpClick = [this] {
-            HelpHintClick(form_.State(), core_.Link(), *aboutBox_, messages_,
-                          [this] { form_.CheckDeviceAfterAbout(); });
-        };
-    if (!seams.LoadProjectList)
-        seams.LoadProjectList = [this, table] {
-            projects_->LoadProjectList();
-            if (QTableWidget* list = table()) ShowProjectRows(*list, projects_->List());
-        };
-    if (!seams.ProjectOkClick)
-        seams.ProjectOkClick = [this, table] {
-            QTableWidget* list = table();
-            projects_->ListView1DblClick(list ? SelectedProjectRow(*list) : std::nullopt);
-        };
-    if (!seams.Image15Click) seams.Image15Click = [this] { projects_->Image15Click(); };
+void PeripheralCommands::AddWork(MainFormWork& work) {
+    work.HelpClick = [this] {
+        HelpHintClick(form_.State(), core_.Link(), *aboutBox_, messages_,
+                      [this] { form_.CheckDeviceAfterAbout(); });
+    };
+    work.LoadProjectList = [this] {
+        projects_->LoadProjectList();
+        ShowProjectRows(projectList_, projects_->List());
+    };
+    work.ProjectOkClick = [this] {
+        projects_->ListView1DblClick(SelectedProjectRow(projectList_));
+    };
+    work.Image15Click = [this] { projects_->Image15Click(); };
 
-    if (!seams.Run2Click) seams.Run2Click = [this] { runs_->Run2_HintClick(); };
-    if (!seams.RunEClick) seams.RunEClick = [this] { runs_->RunE_HintClick(); };
-    if (!seams.RunVClick) seams.RunVClick = [this] { runs_->RunV_HintClick(); };
-    if (!seams.RunSClick) seams.RunSClick = [this] { runs_->RunS_HintClick(); };
-    if (!seams.AutoRunEClick)
-        seams.AutoRunEClick = [this] { RunRepeated(&UtilityRuns::AutoRunE_HintClick); };
-    if (!seams.AutoRunVClick)
-        seams.AutoRunVClick = [this] { RunRepeated(&UtilityRuns::AutoRunV_HintClick); };
-    if (!seams.AutoRunSClick)
-        seams.AutoRunSClick = [this] { RunRepeated(&UtilityRuns::AutoRunS_HintClick); };
+    work.Run2Click = [this] { runs_->Run2_HintClick(); };
+    work.RunEClick = [this] { runs_->RunE_HintClick(); };
+    work.RunVClick = [this] { runs_->RunV_HintClick(); };
+    work.RunSClick = [this] { runs_->RunS_HintClick(); };
+    work.AutoRunEClick = [this] { RunRepeated(&UtilityRuns::AutoRunE_HintClick); };
+    work.AutoRunVClick = [this] { RunRepeated(&UtilityRuns::AutoRunV_HintClick); };
+    work.AutoRunSClick = [this] { RunRepeated(&UtilityRuns::AutoRunS_HintClick); };
 }
 
 void PeripheralCommands::RunRepeated(void (UtilityRuns::*run)()) {

@@ -1,7 +1,7 @@
 // The main window's smaller commands over the core: the About box, the
 // project list and the Utility page's lamp runs. Their rules are in the core
 // (shell/about_box, shell/project_list, shell/utility_runs); this puts them
-// on the window's controls and fills the window's seams with them.
+// on the window's controls and gives the window the work that runs them.
 #pragma once
 
 #include <QObject>
@@ -19,7 +19,8 @@ namespace burnmark {
 class ProgramCore;
 class QtAboutBox;
 class TMainForm;
-struct MainFormSeams;
+struct MainFormControls;
+struct MainFormWork;
 
 // ListView1 shows the list's ten rows.
 void ShowProjectRows(QTableWidget& table, const ProjectList& list);
@@ -30,19 +31,14 @@ class PeripheralCommands : public QObject {
     Q_OBJECT
 
 public:
-    // The window, the core and the ports outlive this.
-    PeripheralCommands(TMainForm& form, ProgramCore& core, Messages& messages, Pump& pump);
+    // The window with its controls, the core and the ports outlive this.
+    PeripheralCommands(TMainForm& form, const MainFormControls& controls, ProgramCore& core,
+                       Messages& messages, Pump& pump);
     ~PeripheralCommands() override;
 
-    // Fills the seams still empty: About, the project list and its opening,
+    // The window's work for About, the project list and its opening,
     // Image15Click, the lamp runs and the second Run picture.
-    void FillSeams(MainFormSeams& seams);
-
-    ProjectPage& Projects() { return *projects_; }
-    UtilityRuns& Runs() { return *runs_; }
-    // The device choice a project opening takes; empty: SelectDeviceByName
-    // over the core's selection.
-    void SetDeviceChooser(ChooseDeviceByName choose) { chooser_ = std::move(choose); }
+    void AddWork(MainFormWork& work);
 
 protected:
     // A request to quit ends a repeated lamp run; the quit is asked for again
@@ -56,9 +52,9 @@ private:
     void RunRepeated(void (UtilityRuns::*run)());
 
     TMainForm& form_;
+    QTableWidget& projectList_;
     ProgramCore& core_;
     Messages& messages_;
-    ChooseDeviceByName chooser_;
     std::unique_ptr<ProjectView> projectView_;
     std::unique_ptr<UtilityView> utilityView_;
     std::unique_ptr<ProjectPage> projects_;

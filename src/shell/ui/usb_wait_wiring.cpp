@@ -2,13 +2,13 @@
 
 #include "platform/libusb_transport.h"
 #include "platform/ports.h"
-#include "shell/ui/main_form.h"
+#include "shell/ui/composition_root.h"
 
 namespace burnmark {
 
-void ConnectUsbWaitsToWindow(LibusbTransport& usb, TMainForm& form, Pump& pump) {
+void ConnectUsbWaitsToWindow(LibusbTransport& usb, const CompositionRoot& program, Pump& pump) {
     usb.SetWaitHook([&pump] { pump.ProcessEvents(); });
-    usb.SetStopCount([&form] { return form.StopPresses(); });
+    usb.SetStopCount([&program] { return program.StopPresses(); });
 }
 
 }  // namespace burnmark

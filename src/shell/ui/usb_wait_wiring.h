@@ -6,11 +6,11 @@
 
 namespace burnmark {
 
+class CompositionRoot;
 class LibusbTransport;
 class Pump;
-class TMainForm;
 
-// The transport and the pump outlive the window's use of them.
-void ConnectUsbWaitsToWindow(LibusbTransport& usb, TMainForm& form, Pump& pump);
+// The transport, the program and the pump outlive the program's use of them.
+void ConnectUsbWaitsToWindow(LibusbTransport& usb, const CompositionRoot& program, Pump& pump);
 
 }  // namespace burnmark

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -244,13 +245,24 @@ TEST_F(CatalogueFixture, FpgaImageFollowsTheDevice) {
     EXPECT_EQ(fpga.Data()[100], 0xFF);
 
     // A missing image keeps the previous device's one in memory, but the
-    // set-up is told not to send it.
-    EXPECT_EQ(Load(WriteDevice("B.INI", ValidDevice().Set("UserWav", "NONE.BIN"))),
+    // set-up is told not to send it. The definition is whole all the same:
+    // the device's size and range are the new device's.
+    messages.Clear();
+    EXPECT_EQ(Load(WriteDevice("B.INI", ValidDevice()
+                                            .Set("UserWav", "NONE.BIN")
+                                            .Set("max_address_Low", "0xFFFF")
+                                            .Set("ext_address_Low", "0x00FF"))),
               DeviceLoadResult::FpgaMissing);
+    EXPECT_EQ(messages.Texts(), Texts{"No found NONE.BIN"});
     EXPECT_EQ(fpga.Data()[0], 0x5A);
     SetupDevice facts = MakeSetupDevice(record, false);
     EXPECT_TRUE(facts.fpgaFileMissing);
-    EXPECT_FALSE(facts.deviceValid);
+    EXPECT_TRUE(record.DeviceValid);
+    EXPECT_EQ(DeviceSizeOf(record).DeviceBytes, 0x100FFu);
+    EXPECT_TRUE(DeviceSizeOf(record).HasExtArea);
+    const std::optional<DeviceByteRange> range = DeviceChecksumRange(record);
+    ASSERT_TRUE(range.has_value());
+    EXPECT_EQ(range->end, 0x100FFu);
 
     // A missing UserWav key names the file "None".
     messages.Clear();
@@ -302,7 +314,6 @@ TEST_F(CatalogueFixture, FpgaNamesStayInTheFpgaFolder) {
         } else {
             EXPECT_EQ(messages.Texts(), Texts{"[DE_48ExternValue]-UserWav item error"});
             EXPECT_EQ(record.FpgaFileMissing, 1);
-            EXPECT_FALSE(record.DeviceValid);
             EXPECT_TRUE(MakeSetupDevice(record, false).fpgaFileMissing);
         }
     }
@@ -363,15 +374,16 @@ TEST_F(CatalogueFixture, DefinitionFilesThatCannotBeReadAreRefused) {
     EXPECT_EQ(answer, "refused|Ini File can't be read !!\n" + locked + "|kept");
 }
 
-TEST_F(CatalogueFixture, UnreadableFpgaFileLeavesTheDeviceInvalid) {
+TEST_F(CatalogueFixture, UnreadableFpgaFileKeepsTheDeviceButNotItsImage) {
     // A directory of the FPGA file's name exists but cannot be read as a file.
     std::filesystem::create_directories(root_ / "FPGA" / "DIR.BIN");
     const DeviceLoadResult r = Load(WriteDevice("A.INI", ValidDevice().Set("UserWav", "DIR.BIN")));
     // Either the existence test or the read refuses it; the device never
     // counts as loaded with the previous image.
     EXPECT_NE(r, DeviceLoadResult::Loaded);
-    EXPECT_FALSE(record.DeviceValid);
+    EXPECT_TRUE(record.DeviceValid);
     EXPECT_EQ(record.FpgaFileMissing, 1);
+    EXPECT_TRUE(MakeSetupDevice(record, false).fpgaFileMissing);
 }
 
 // An FPGA image whose block cannot be had, as when memory runs out.
@@ -396,10 +408,8 @@ TEST_F(CatalogueFixture, FailedFpgaReadMarksTheImageMissing) {
     EXPECT_EQ(messages.Texts(), Texts{"Memory Can't Open 32K Byte"});
     EXPECT_EQ(record.BRAND, "NEWCO");
     EXPECT_EQ(record.FpgaFileMissing, 1);
-    EXPECT_FALSE(record.DeviceValid);
-    const SetupDevice facts = MakeSetupDevice(record, false);
-    EXPECT_TRUE(facts.fpgaFileMissing);
-    EXPECT_FALSE(facts.deviceValid);
+    EXPECT_TRUE(record.DeviceValid);
+    EXPECT_TRUE(MakeSetupDevice(record, false).fpgaFileMissing);
 }
 
 // ---- Number forms -------------------------------------------------------------------
@@ -495,32 +505,38 @@ TEST(SocketPinTest, ChipSitsWithItsFirstSideEndingAtSocketPin24) {
             << int(c.chipPin) << " of " << int(c.pinCount);
 }
 
-TEST_F(CatalogueFixture, EachPairNeedsOnePinInsideTheChip) {
+// 0 names no pin: a device programmed through an adapter or in circuit names
+// no supply or ground pin, or no pin count at all. A pin beyond the chip, or a
+// chip beyond the socket, would put a voltage on a socket pin outside it.
+TEST_F(CatalogueFixture, PinsOfZeroNameNoneAndPinsBeyondTheChipAreRefused) {
     struct Case {
         const char *vcc1, *vcc2, *gnd1, *gnd2, *pins;
         DeviceLoadResult result;
         const char* text;  // nullptr: loaded without a message
+        uint16_t gndPins, vccPins;
     } cases[] = {
-        {"28", "0", "14", "0", "28", DeviceLoadResult::Loaded, nullptr},
+        {"28", "0", "14", "0", "28", DeviceLoadResult::Loaded, nullptr, 0x0018, 0x0026},
         // The second key alone names the pin.
-        {"28", "0", "0", "14", "28", DeviceLoadResult::Loaded, nullptr},
-        {"0", "28", "14", "0", "28", DeviceLoadResult::Loaded, nullptr},
-        {"28", "0", "0", "0", "28", DeviceLoadResult::BadPin,
-         "INI:Gnd_pin1 Error ! Neither Gnd_pin1 nor Gnd_pin2 names a ground pin."},
-        {"0", "0", "14", "0", "28", DeviceLoadResult::BadPin,
-         "INI:Vcc_pin1 Error ! Neither Vcc_pin1 nor Vcc_pin2 names a supply pin."},
+        {"28", "0", "0", "14", "28", DeviceLoadResult::Loaded, nullptr, 0x1800, 0x0026},
+        {"0", "28", "14", "0", "28", DeviceLoadResult::Loaded, nullptr, 0x0018, 0x2600},
+        // No ground, no supply, neither, and no pins at all.
+        {"28", "0", "0", "0", "28", DeviceLoadResult::Loaded, nullptr, 0, 0x0026},
+        {"0", "0", "14", "0", "28", DeviceLoadResult::Loaded, nullptr, 0x0018, 0},
+        {"0", "0", "0", "0", "28", DeviceLoadResult::Loaded, nullptr, 0, 0},
+        {"0", "0", "0", "0", "0", DeviceLoadResult::Loaded, nullptr, 0, 0},
+        // A pin count of 0 has no pin to name.
+        {"0", "0", "1", "0", "0", DeviceLoadResult::BadPin,
+         "INI:Gnd_pin1 Error ! Pin 1 is not a pin of a 0-pin device.", 0, 0},
         {"28", "0", "14", "29", "28", DeviceLoadResult::BadPin,
-         "INI:Gnd_pin2 Error ! Pin 29 is not a pin of a 28-pin device."},
+         "INI:Gnd_pin2 Error ! Pin 29 is not a pin of a 28-pin device.", 0, 0},
         {"28", "49", "14", "0", "48", DeviceLoadResult::BadPin,
-         "INI:Vcc_pin2 Error ! Pin 49 is not a pin of a 48-pin device."},
+         "INI:Vcc_pin2 Error ! Pin 49 is not a pin of a 48-pin device.", 0, 0},
         {"28", "0", "-1", "14", "28", DeviceLoadResult::BadPin,
-         "INI:Gnd_pin1 Error ! Pin -1 is not a pin of a 28-pin device."},
+         "INI:Gnd_pin1 Error ! Pin -1 is not a pin of a 28-pin device.", 0, 0},
         {"28", "0", "14", "0", "49", DeviceLoadResult::BadPin,
-         "INI:PIN Error ! A 49-pin device does not fit the 48-pin socket."},
+         "INI:PIN Error ! A 49-pin device does not fit the 48-pin socket.", 0, 0},
         {"28", "0", "14", "0", "-2", DeviceLoadResult::BadPin,
-         "INI:PIN Error ! A -2-pin device does not fit the 48-pin socket."},
-        {"0", "0", "0", "0", "0", DeviceLoadResult::BadPin,
-         "INI:PIN Error ! A 0-pin device does not fit the 48-pin socket."},
+         "INI:PIN Error ! A -2-pin device does not fit the 48-pin socket.", 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.vcc1) + "/" + c.vcc2 + " " + c.gnd1 + "/" + c.gnd2 + " of " +
@@ -532,6 +548,10 @@ TEST_F(CatalogueFixture, EachPairNeedsOnePinInsideTheChip) {
         EXPECT_EQ(Load(WriteDevice("P.INI", d)), c.result);
         EXPECT_EQ(messages.Texts(), c.text ? Texts{c.text} : Texts{});
         EXPECT_EQ(record.DeviceValid, c.result == DeviceLoadResult::Loaded);
+        if (c.result != DeviceLoadResult::Loaded) continue;
+        EXPECT_EQ(record.PinCount, std::stoi(c.pins));
+        EXPECT_EQ(record.DeviceParamBlock.Word(param::GndPins), c.gndPins);
+        EXPECT_EQ(record.DeviceParamBlock.Word(param::VccPins), c.vccPins);
     }
 }
 

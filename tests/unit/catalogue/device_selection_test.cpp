@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -192,6 +194,57 @@ TEST_F(DeviceSelectionTest, AShowingReadsTheCatalogueOnce) {
     selection.ManuEditChange("ATMEL", EditSource::Program);
     selection.ManuEditChange("VALEMICRO", EditSource::Program);
     EXPECT_EQ(selection.Types(), (Names{"VM87X54", "VM89X52", "VMNEW"}));
+}
+
+// A Select.ini that is there but cannot be read lists no maker, and the
+// operator is told once each time the dialog shows, as of any settings file.
+TEST_F(DeviceSelectionTest, AnUnreadableCatalogueSaysSoOnceAShowing) {
+    const std::string path = dir.Path() + "Select.ini";
+    const std::string cannotRead = "Ini File can't be read !!\n" + path;
+    std::string randomBytes(4096, '\0');
+    std::mt19937 random(33);
+    for (char& c : randomBytes) c = static_cast<char>(random() & 0xFF);
+    // A whole catalogue, but beyond the settings limit.
+    const std::string large = dir.Read("Select.ini") + std::string(kMaxProfileFileBytes, ';');
+    struct Case {
+        const char* shape;
+        std::function<void()> make;
+        std::string text;
+    } cases[] = {
+        {"folder", [&] { fs::create_directory(path); }, cannotRead},
+        // Read without waiting for a writer that never comes.
+        {"pipe", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, cannotRead},
+        {"random bytes", [&] { dir.Write("Select.ini", randomBytes); }, cannotRead},
+        {"too large", [&] { dir.Write("Select.ini", large); },
+         "Ini File too large !! (more than 4 MB)\n" + path},
+    };
+    const std::string sample = dir.Read("Select.ini");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape);
+        fs::remove(path);
+        c.make();
+        DeviceSelection fresh{SelectionParts{device, messages, fpga, sizing, buffer, link, checksum,
+                                             fail, options, busy}};
+        messages.Clear();
+        for (int showing = 1; showing <= 2; ++showing) {
+            fresh.BeginShowing();
+            fresh.MaunListBoxClick(0);
+            fresh.TypeGroupClick(2);
+            fresh.HistCBoxChange("None");
+            EXPECT_EQ(fresh.OKBtnClick(), OkEnd::NoType);
+            EXPECT_TRUE(fresh.Makers().empty());
+            EXPECT_TRUE(fresh.Types().empty());
+            EXPECT_EQ(messages.Texts(), Names(static_cast<std::size_t>(showing), c.text));
+            fresh.EndShowing();
+        }
+        fs::remove(path);
+        dir.Write("Select.ini", sample);
+    }
+    // The catalogue readable again: nothing to say.
+    messages.Clear();
+    selection.BeginShowing();
+    EXPECT_FALSE(selection.Makers().empty());
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(DeviceSelectionTest, TheTotalOfADamagedCatalogueIsCountedNotListed) {
@@ -657,6 +710,15 @@ TEST_F(DeviceSelectionTest, AMissingFpgaFileSendsNothingButTheBufferSumIsShown) 
         EXPECT_TRUE(sim.Trace().empty());
         EXPECT_EQ(downloads, 0);
         EXPECT_EQ(field.texts, c.sum);
+        EXPECT_TRUE(device.TypeChanged);
+
+        // The device keeps its definition: chosen again, it is the same type,
+        // and the load says again what it misses.
+        messages.Clear();
+        ASSERT_EQ(Choose(c.maker, c.type), OkEnd::Accepted);
+        EXPECT_FALSE(device.TypeChanged);
+        EXPECT_EQ(messages.Texts(), Names{std::string("No found ") + c.image});
+        EXPECT_TRUE(sim.Trace().empty());
         dir.Write(std::string("FPGA/") + c.image, kept);
     }
 }

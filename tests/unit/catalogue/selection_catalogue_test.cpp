@@ -145,6 +145,29 @@ TEST_F(SelectionFilesTest, DamagedCountsStayWithinTheKeysALongListCanHave) {
     EXPECT_TRUE(SelectCatalogue(dir.Path() + "missing/").Makers().empty());
 }
 
+TEST_F(SelectionFilesTest, OnlyACatalogueThatIsThereAndHasNoMakerListIsAProblem) {
+    const std::string cannotRead = "Ini File can't be read !!\n" + dir.Path() + "Select.ini";
+    struct Case {
+        const char* what;
+        const char* text;  // nullptr: no Select.ini
+        bool problem;
+    } cases[] = {
+        {"none at all", nullptr, false},
+        {"no makers yet", "[ITEM]\r\nValue=0\r\n", false},
+        {"a maker list and nothing else", "[item]\r\n", false},
+        {"empty", "", true},
+        {"a device file", "[DE_48ExternValue]\r\nPIN=28\r\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove((dir.Path() + "Select.ini").c_str());
+        if (c.text) dir.Write("Select.ini", c.text);
+        SelectCatalogue catalogue(dir.Path());
+        EXPECT_EQ(catalogue.Problem(), c.problem ? cannotRead : "");
+        EXPECT_TRUE(catalogue.Makers().empty());
+    }
+}
+
 TEST_F(SelectionFilesTest, TheInformationPanelTexts) {
     dir.Write("Select.ini",
               "[M]\r\nValue=4\r\n0001=MEM\r\n0002=LOGIC\r\n0003=BARE\r\n0004=LOST\r\n"

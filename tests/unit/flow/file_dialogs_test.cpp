@@ -398,6 +398,14 @@ TEST_F(FileDialogs, SaveRangeButtons) {
     // With an extended area the range runs to the area's last byte.
     SelectDevice(ValidDevice().Set("ext_address_Low", "0x00FF"));
     EXPECT_EQ(logic.IcRange(), (FileRangeTexts{"000000", "00080FF"}));
+
+    // Only the programmer needs the FPGA image: the range is the device's
+    // without it too, and Max sizes a shorter buffer for the device.
+    SelectDevice(ValidDevice().Set("UserWav", "GONE.BIN").Set("max_address_Hi", "1"), {},
+                 DeviceLoadResult::FpgaMissing);
+    EXPECT_EQ(logic.IcRange(), (FileRangeTexts{"000000", "0017FFF"}));
+    buffer.SetBufferSize(0x100);
+    EXPECT_EQ(logic.MaxRange(), (FileRangeTexts{"000000", "00183FF"}));
 }
 
 // ---- The answer travels in memory -------------------------------------------------------------

@@ -70,8 +70,10 @@ protected:
     LoadSettings HandedBack() const { return ReadLoadSettings(Profile(History())); }
 
     // A device file under INI/TESTCO, written into [SelectDlg] and loaded and
-    // sized as the selection dialog's OK does.
-    void SelectDevice(DeviceKeys keys, const std::string& extendPro = {}) {
+    // sized as the selection dialog's OK does. A device whose FPGA file is
+    // missing is taken as well (FpgaMissing).
+    void SelectDevice(DeviceKeys keys, const std::string& extendPro = {},
+                      DeviceLoadResult expected = DeviceLoadResult::Loaded) {
         std::filesystem::create_directories(dir.Path() + "FPGA");
         dir.Write("FPGA/TEST.BIN", std::string(100, '\x5A'));
         std::string text = "[" + std::string(kDeviceSection) + "]\r\n";
@@ -82,7 +84,7 @@ protected:
         device.IcFileName = stored;
         device.Manufacturer = "TESTCO";
         WriteSection("SelectDlg", {{"IcFileName", stored}});
-        ASSERT_EQ(ApplyDeviceBufferSize(LoadContext(), sizing, buffer), DeviceLoadResult::Loaded);
+        ASSERT_EQ(ApplyDeviceBufferSize(LoadContext(), sizing, buffer), expected);
         messages.Clear();
     }
 
@@ -129,13 +131,14 @@ protected:
     DataBuffer buffer{messages, progress, device.HistoryIniPath};
     SimulatedProgrammer sim;
     CopyPageModel page;
-    // The frame is the failure display of the link and the fuse map, which
-    // it holds by reference only.
-    OperationFrame frame{device, options, buffer, fuseMap, link, page, messages, player, pump};
+    // The failure display of the image, the fuse map, the link and the frame.
+    OperationFailure failure{page, player};
+    FuseMap fuseMap{messages, failure};
+    FpgaImage fpga{messages, failure};
+    ProgrammerLink link{sim, messages, player, failure, fpga};
+    OperationFrame frame{failure, device, options,  buffer, fuseMap,
+                         link,    page,   messages, player, pump};
     DownloadOperations downloads{frame};
-    FuseMap fuseMap{messages, frame};
-    FpgaImage fpga{messages, frame};
-    ProgrammerLink link{sim, messages, player, frame, fpga};
 };
 
 }  // namespace burnmark::testing

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "buffer/address_entry.h"
 #include "unit/flow/flow_fixture.h"
 
 namespace burnmark {
@@ -66,6 +67,29 @@ TEST_P(IcRanges, FollowTheDevice) {
     opening.wordEnd = c.sumWordEnd;
     EXPECT_EQ(sum.Opening(), opening);
     EXPECT_TRUE(messages.shown.empty());
+}
+
+// Only the programmer needs the FPGA image: a device whose image is missing
+// opens every dialog on its own range all the same.
+TEST_P(IcRanges, HoldWithoutTheDevicesFpgaImage) {
+    const IcCase& c = GetParam();
+    DeviceKeys keys = c.keys;
+    SelectDevice(keys.Set("UserWav", "GONE.BIN"), {}, DeviceLoadResult::FpgaMissing);
+    ASSERT_NE(device.FpgaFileMissing, 0);
+    EXPECT_EQ(BlockDialogLogic(buffer, device, messages).Opening().range, c.ic);
+    EXPECT_EQ(FillDialogLogic(buffer, device, messages).Opening().range, c.ic);
+    RangeFields opening = c.ic;
+    opening.wordEnd = c.sumWordEnd;
+    EXPECT_EQ(SumDialogLogic(buffer, device, messages).Opening(), opening);
+
+    // The Block dialog's Max sizes a buffer shorter than the device for it.
+    buffer.SetBufferSize(0x100);
+    const uint64_t length = uint64_t{device.DeviceBytes} + DataBuffer::kLengthSlack;
+    const std::optional<RangeFields> max =
+        BlockDialogLogic(buffer, device, messages).MaxFields(true);
+    EXPECT_EQ(buffer.GetBufferSize(), length);
+    ASSERT_TRUE(max.has_value());
+    EXPECT_EQ(max->byteEnd, AddressText(static_cast<uint32_t>(length - 1)));
 }
 
 INSTANTIATE_TEST_SUITE_P(

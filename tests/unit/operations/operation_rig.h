@@ -98,10 +98,10 @@ class OperationRig {
 public:
     explicit OperationRig(std::size_t maxBufferBlock = DataBuffer::kDefaultMaxBlockBytes)
         : buffer(messages, progress, dir.Path() + "History_1.ini", maxBufferBlock),
-          frame(device, options, buffer, fuseMap, link, page, messages, player, pump),
-          fpga(messages, frame),
-          fuseMap(messages, frame),
-          link(sim, messages, player, frame, fpga) {
+          fpga(messages, failure),
+          fuseMap(messages, failure),
+          link(sim, messages, player, failure, fpga),
+          frame(failure, device, options, buffer, fuseMap, link, page, messages, player, pump) {
         device.AppDir = dir.Path();
         device.HistoryIniPath = dir.Path() + "History_1.ini";
         dir.Write("History_1.ini", "[SelectDlg]\r\nManufacturer=ATMEL\r\nTypeNum=AT27C256\r\n");
@@ -258,17 +258,17 @@ public:
     FakeVerifyErrorList list;
     BufferSizing sizing;
     DataBuffer buffer;
-    // The frame is the fail display of the image, the fuse map and the link,
-    // which are built after it; it only keeps references to them.
+    // The failure display of the image, the fuse map, the link and the frame.
+    OperationFailure failure{page, player};
+    FpgaImage fpga;
+    FuseMap fuseMap;
+    ProgrammerLink link;
     TestFrame frame;
     SimpleOperations simple{frame};
     DownloadOperations downloads{frame};
     ReadBackOperations readBacks{frame, downloads};
     EditAreaSum editSum{frame, downloads};
     AutomaticRun run{frame, simple, downloads, readBacks};
-    FpgaImage fpga;
-    FuseMap fuseMap;
-    ProgrammerLink link;
 };
 
 }  // namespace burnmark::testing

@@ -14,16 +14,16 @@
 #include "support/fake_checksum_field.h"
 #include "support/fake_ports.h"
 #include "support/flow_fakes.h"
+#include "support/sample_suite.h"
 #include "support/simulated_programmer.h"
 #include "support/temp_dir.h"
 
 namespace burnmark::testing {
 
-class CoreTest : public ::testing::Test {
+class CoreTest : public SampleSuite {
 protected:
     CoreTest() {
-        std::filesystem::copy(BURNMARK_SAMPLE_DIR, dir.Path(),
-                              std::filesystem::copy_options::recursive);
+        LaySample(dir.Path());
         ApplyEntryRules(dir.Path());
         state.AppDir = dir.Path();
         core = std::make_unique<ProgramCore>(

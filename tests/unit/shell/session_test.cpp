@@ -48,28 +48,28 @@ protected:
         fs::create_directories(dir_);
         state_.AppDir = dir_.string() + "/";
         view_.log = &log_;
-        seams_.LoadDeviceIni = [this](const LastDevice& last) {
+        work_.LoadDeviceIni = [this](const LastDevice& last) {
             log_.push_back("load " + last.IcFileName);
             DeviceFacts facts = device_;
             facts.HasFuseMap = deviceHasFuseMap_;
             return facts;
         };
-        seams_.ApplyDeviceBufferSize = [this] { log_.push_back("size"); };
-        seams_.CreateFuseMapEditor = [this] { log_.push_back("fusemap"); };
-        seams_.InitFuseBuffer = [this] { log_.push_back("fusebuffer"); };
-        seams_.UpdateCopyButtons = [this](int arg) {
+        work_.ApplyDeviceBufferSize = [this] { log_.push_back("size"); };
+        work_.CreateFuseMapEditor = [this] { log_.push_back("fusemap"); };
+        work_.InitFuseBuffer = [this] { log_.push_back("fusebuffer"); };
+        work_.UpdateCopyButtons = [this](int arg) {
             log_.push_back("update " + std::to_string(arg));
         };
     }
     void TearDown() override { fs::remove_all(dir_); }
 
     Profile History() const { return Profile(state_.HistoryIniPath()); }
-    void Restore() { RestoreLastSession(state_, view_, seams_, messages_); }
+    void Restore() { RestoreLastSession(state_, view_, work_, messages_); }
 
     fs::path dir_;
     AppState state_;
     RecordingView view_;
-    SessionSeams seams_;
+    SessionWork work_;
     FakeMessages messages_;
     std::vector<std::string> log_;
     DeviceFacts device_;
@@ -129,7 +129,7 @@ TEST_F(RestoreSession, RestoredTicksSurviveTheStepRefresh) {
     History().WriteString("SelectDlg", "ProcessMode", "+E+V+S");
     // The refresh ticks every step the device offers and unticks the others;
     // this device offers no protect.
-    seams_.UpdateCopyButtons = [this](int) {
+    work_.UpdateCopyButtons = [this](int) {
         view_.ticks = {true, true, true, true, false, view_.ticks[TickHiddenT]};
         view_.offered = {true, true, true, true, false, true};
     };
@@ -139,7 +139,7 @@ TEST_F(RestoreSession, RestoredTicksSurviveTheStepRefresh) {
 
 TEST_F(RestoreSession, WithoutAStoredChoiceTheFormsTicksSurviveTheRefresh) {
     // The refresh ticks every step the device offers, protect included.
-    seams_.UpdateCopyButtons = [this](int) { view_.ticks = {true, true, true, true, true, false}; };
+    work_.UpdateCopyButtons = [this](int) { view_.ticks = {true, true, true, true, true, false}; };
     struct Case {
         const char* stored;  // nullptr: no key (a first start)
         TickFlags ticks;
@@ -162,7 +162,7 @@ TEST_F(RestoreSession, WithoutAStoredChoiceTheFormsTicksSurviveTheRefresh) {
 
 TEST_F(RestoreSession, AFailingFuseMapEditorIsShownAndTheRestoreGoesOn) {
     deviceHasFuseMap_ = 1;
-    seams_.CreateFuseMapEditor = [] { throw std::runtime_error("Out of memory"); };
+    work_.CreateFuseMapEditor = [] { throw std::runtime_error("Out of memory"); };
     Restore();
     ASSERT_EQ(messages_.shown.size(), 1u);
     EXPECT_EQ(messages_.shown[0].text, "Out of memory");

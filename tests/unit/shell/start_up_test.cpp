@@ -383,10 +383,9 @@ protected:
     std::string Start() {
         const EntrySettings entry = ApplyEntryRules(dir.Path());
         DisplayView view;
-        SessionSeams seams;
-        core->FillSessionSeams(seams);
+        const SessionWork work = core->RestoreWork();
         messages.Clear();
-        RestoreLastSession(state, view, seams, messages);
+        RestoreLastSession(state, view, work, messages);
         std::string told = entry.SettingsProblem;
         for (const std::string& text : messages.Texts()) told += " | " + text;
         const DeviceRecord& device = core->Device();

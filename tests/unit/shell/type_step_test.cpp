@@ -18,6 +18,7 @@
 #include "support/fake_checksum_field.h"
 #include "support/fake_ports.h"
 #include "support/flow_fakes.h"
+#include "support/sample_suite.h"
 #include "support/simulated_programmer.h"
 #include "support/temp_dir.h"
 
@@ -45,10 +46,10 @@ public:
     int rebinds = 0;
 };
 
-class TypeStepTest : public ::testing::Test {
+class TypeStepTest : public SampleSuite {
 protected:
     TypeStepTest() {
-        fs::copy(BURNMARK_SAMPLE_DIR, dir.Path(), fs::copy_options::recursive);
+        LaySample(dir.Path());
         // A second maker with a type of the same name and a larger fuse map.
         std::string select = dir.Read("Select.ini");
         select.replace(select.find("Value=5"), 7, "Value=6\n0006=OTHERCHIP");

@@ -21,7 +21,6 @@
 #include "operations/ui/step_pictures.h"
 #include "platform/libusb_transport.h"
 #include "shell/start_up.h"
-#include "shell/ui/app_composition.h"
 #include "shell/ui/main_form.h"
 #include "shell/ui/usb_wait_wiring.h"
 #include "support/fake_ports.h"
@@ -29,6 +28,7 @@
 #include "support/simulated_programmer.h"
 #include "support/temp_dir.h"
 #include "support/usb_testbed/usb_testbed.h"
+#include "ui/program_fixture.h"
 #include "widgets/ui/image_control.h"
 
 namespace burnmark {
@@ -64,19 +64,17 @@ std::vector<std::string> Requests(const SimulatedProgrammer& sim) {
     return lines;
 }
 
-class CopyPageOverUsbTest : public ::testing::Test {
+class CopyPageOverUsbTest : public testing::ProgramTest {
 protected:
     void SetUp() override {
         if (!UsbTestbed::Available())
             GTEST_SKIP() << "needs umockdev's preload library (run it through ctest)";
-        fs::copy(BURNMARK_SAMPLE_DIR, dir_.Path(), fs::copy_options::recursive);
-        ApplyEntryRules(dir_.Path());
         bed_ = std::make_unique<UsbTestbed>();
         PrepareProgrammer(sim_);
         programmer_ = bed_->AddDevice({}, &sim_);
     }
     void TearDown() override {
-        form_.reset();
+        program_.reset();
         usb_.reset();
         bed_.reset();
     }
@@ -100,17 +98,11 @@ protected:
     }
 
     // The window as the program builds it, on transport.
-    TMainForm& Start(UsbTransport& transport) {
-        form_ = std::make_unique<TMainForm>(
-            dir_.Path(), MainFormPorts{&messages_, &sounds_, &pump_, &transport});
-        form_->show();
-        QApplication::processEvents();
-        return *form_;
-    }
+    TMainForm& Start(UsbTransport& transport) { return ProgramTest::Start({}, {}, &transport); }
     TMainForm& StartOverUsb(LibusbTransport::Timeouts timeouts = LibusbTransport::Timeouts{}) {
         usb_ = std::make_unique<LibusbTransport>(std::nullopt, timeouts);
         TMainForm& form = Start(*usb_);
-        ConnectUsbWaitsToWindow(*usb_, form, pump_);
+        ConnectUsbWaitsToWindow(*usb_, Program(), pump_);
         return form;
     }
 
@@ -118,7 +110,7 @@ protected:
     std::vector<uint8_t> FillBuffer() {
         std::vector<uint8_t> data(kChipBytes);
         for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 13 + (i >> 8));
-        BufferLock lock = form_->Core()->Buffer().GetBufferHandle();
+        BufferLock lock = Core().Buffer().GetBufferHandle();
         std::copy(data.begin(), data.end(), lock.Bytes().begin());
         lock.MarkChanged();
         return data;
@@ -126,7 +118,7 @@ protected:
 
     template <typename T = QWidget>
     T* Child(const std::string& name) const {
-        T* w = form_->findChild<T*>(QString::fromStdString(name));
+        T* w = Form().findChild<T*>(QString::fromStdString(name));
         EXPECT_NE(w, nullptr) << name;
         return w;
     }
@@ -166,15 +158,9 @@ protected:
         return true;
     }
 
-    TempDir dir_;
-    FakeMessages messages_;
-    FakeSounds sounds_;
-    FakePump pump_;
-    SimulatedProgrammer sim_;
     std::unique_ptr<UsbTestbed> bed_;
     int programmer_ = -1;
     std::unique_ptr<LibusbTransport> usb_;
-    std::unique_ptr<TMainForm> form_;
 };
 
 TEST_F(CopyPageOverUsbTest, EraseBlankCheckAndProgramPutOnTheWireWhatTheSimulatorSees) {
@@ -191,7 +177,7 @@ TEST_F(CopyPageOverUsbTest, EraseBlankCheckAndProgramPutOnTheWireWhatTheSimulato
     const std::vector<std::string> expected = Requests(reference);
     const std::vector<std::string> referenceWire = reference.TraceLines();
     const auto setUps = std::count(referenceWire.begin(), referenceWire.end(), "open");
-    form_.reset();
+    program_.reset();
     sounds_.calls.clear();
 
     TMainForm& form = StartOverUsb();
@@ -240,7 +226,7 @@ TEST_F(CopyPageOverUsbTest, ReadWithItsConfirmVerifyAndARunPutOnTheWireWhatTheSi
     const std::vector<std::optional<StepImage>> referenceSeen = clicks();
     const std::vector<std::string> referenceSounds = sounds_.calls;
     const std::vector<std::string> expected = Requests(reference);
-    form_.reset();
+    program_.reset();
     sounds_.calls.clear();
 
     PrepareProgrammer(sim_, true);
@@ -259,7 +245,7 @@ TEST_F(CopyPageOverUsbTest, ReadWithItsConfirmVerifyAndARunPutOnTheWireWhatTheSi
     EXPECT_TRUE(sim_.ProtocolErrors().empty());
     // The run programmed back what the read took from the chip.
     EXPECT_EQ(sim_.Chip().main, chip);
-    BufferLock lock = form.Core()->Buffer().GetBufferHandle();
+    BufferLock lock = Core().Buffer().GetBufferHandle();
     EXPECT_TRUE(std::equal(chip.begin(), chip.end(), lock.data()));
 }
 
@@ -296,7 +282,7 @@ TEST_F(CopyPageOverUsbTest, StopDuringARunLetsTheTransferFinishAndEndsTheRunAfte
         EXPECT_EQ(Count("error"), presses);
         EXPECT_EQ(Count("beep"), 0);
         EXPECT_NE(sim_.Chip().main, data);
-        EXPECT_EQ(form.StopPresses(), 0u);
+        EXPECT_EQ(Program().StopPresses(), 0u);
         EXPECT_FALSE(form.Busy());
 
         // The next run starts afresh and runs to its end.
@@ -347,7 +333,7 @@ TEST_F(CopyPageOverUsbTest, AFaultOnTheWireFailsProgramAndItsRerunProgramsTheChi
         EXPECT_EQ(Result(), "Pass");
         EXPECT_TRUE(messages_.shown.empty());
         EXPECT_EQ(sim_.Chip().main, data);
-        EXPECT_FALSE(form_->Busy());
+        EXPECT_FALSE(Form().Busy());
     }
 }
 
@@ -451,7 +437,7 @@ protected:
         EXPECT_EQ(Result(), "Pass");
         EXPECT_TRUE(messages_.shown.empty());
         EXPECT_EQ(Count("error"), 0);
-        EXPECT_FALSE(form_->Busy());
+        EXPECT_FALSE(Form().Busy());
     }
 };
 
@@ -496,7 +482,7 @@ TEST_P(ReadBackFaultsOverUsbTest, EachFailedCallEndsAsOneFailureAndTheStepRunsAg
         EXPECT_EQ(Count("error"), 1);
         EXPECT_EQ(Count("beep"), 0);
         EXPECT_LE(messages_.shown.size(), 1u);
-        EXPECT_FALSE(form_->Busy());
+        EXPECT_FALSE(Form().Busy());
         // A held call never reached the programmer; nothing follows the failed one.
         EXPECT_EQ(sim_.Trace().size(), c.fault ? n : n - 1);
         EXPECT_EQ(bed_->HeldCount(), 0);
@@ -510,7 +496,7 @@ TEST_P(ReadBackFaultsOverUsbTest, EachFailedCallEndsAsOneFailureAndTheStepRunsAg
         ExpectPassed(c.step);
         if (HasFailure()) break;  // one call's story is enough to read
     }
-    BufferLock lock = form_->Core()->Buffer().GetBufferHandle();
+    BufferLock lock = Core().Buffer().GetBufferHandle();
     EXPECT_TRUE(std::equal(data.begin(), data.end(), lock.data()));
 }
 
