@@ -16,14 +16,6 @@ namespace burnmark {
 
 namespace {
 
-std::string_view Trim(std::string_view s) {
-    const char* blanks = " \t\r\n";
-    const auto b = s.find_first_not_of(blanks);
-    if (b == std::string_view::npos) return {};
-    const auto e = s.find_last_not_of(blanks);
-    return s.substr(b, e - b + 1);
-}
-
 std::string IndexKey(std::string_view section, std::string_view key) {
     std::string k = AsciiLower(section);
     k.push_back('\0');
@@ -354,23 +346,7 @@ bool Profile::WriteLines(const std::vector<std::string>& lines) {
 }
 
 bool Profile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-    std::vector<std::string> lines;
-    if (!LinesForWrite(lines)) return false;
-    const auto loc = Locate(lines, section, key);
-    const std::string entry = std::string(key) + "=" + std::string(value);
-    if (loc.keyLine >= 0) {
-        // Keep the key as the file spells it.
-        std::string_view k, v;
-        KeyValue(lines[static_cast<std::size_t>(loc.keyLine)], &k, &v);
-        lines[static_cast<std::size_t>(loc.keyLine)] = std::string(k) + "=" + std::string(value);
-    } else if (loc.sectionLine >= 0) {
-        const long at = loc.lastKeyLine >= 0 ? loc.lastKeyLine + 1 : loc.sectionLine + 1;
-        lines.insert(lines.begin() + at, entry);
-    } else {
-        lines.push_back("[" + std::string(section) + "]");
-        lines.push_back(entry);
-    }
-    return WriteLines(lines);
+    return WriteStrings(section, {{std::string(key), std::string(value)}});
 }
 
 bool Profile::WriteInteger(std::string_view section, std::string_view key, int32_t value) {
