@@ -14,13 +14,6 @@
 
 namespace burnmark {
 
-inline constexpr const char* kHandBackWriteFailTitle = kSettingsWriteFailTitle;
-
-// "Can't write <path> !" and what it means for the operator.
-inline std::string HandBackWriteFailText(const std::string& path) {
-    return SettingsWriteFailText(path);
-}
-
 class HandBackWriter {
 public:
     HandBackWriter(const std::string& historyIniPath, std::string section)

@@ -56,7 +56,6 @@ public:
     void FreeFuseBuffer();
     bool HasBlock() const { return !block_.empty(); }
 
-    const FuseGeometry& Geometry() const { return geometry_; }
     int64_t FuseCount() const { return geometry_.FuseCount; }
     int32_t FuseCols() const { return geometry_.FuseCols; }
     int32_t FuseRows() const { return geometry_.FuseRows; }

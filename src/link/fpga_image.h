@@ -37,7 +37,6 @@ public:
 
     // True once a file has been loaded completely: the FpgaBuffer is owned.
     bool Owned() const { return image_ != nullptr; }
-    uint8_t FpgaBufferOwned() const { return Owned() ? 1 : 0; }
 
     // The whole image; only valid while Owned().
     std::span<const uint8_t, kFpgaBufferSize> Data() const;

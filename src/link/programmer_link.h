@@ -62,7 +62,6 @@ public:
 
     // The requests themselves; they report nothing, the callers choose the texts.
     bool ReadSerial(std::span<uint8_t, kSerialLength> serial);
-    bool ReadVersion(std::span<uint8_t, kVersionLength> version);
     // The status of the last execute. A failed or short reply leaves it all 0xFF.
     bool ReadStatus(OperationStatus& status);
     bool ChangePage(uint16_t page, uint16_t dataSelect = 0);

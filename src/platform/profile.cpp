@@ -124,7 +124,6 @@ bool KeyValue(std::string_view line, std::string_view* key, std::string_view* va
 
 struct Location {
     long sectionLine = -1;  // index of the "[section]" line
-    long sectionEnd = -1;   // one past the last line of the section
     long keyLine = -1;      // index of the key's line
     long lastKeyLine = -1;  // last key line of the section
 };
@@ -136,10 +135,7 @@ Location Locate(const std::vector<std::string>& lines, std::string_view section,
     for (std::size_t i = 0; i < lines.size(); ++i) {
         std::string_view name;
         if (SectionName(lines[i], &name)) {
-            if (inSection) {
-                loc.sectionEnd = static_cast<long>(i);
-                return loc;
-            }
+            if (inSection) return loc;
             // The first section of that name is the one that counts.
             if (loc.sectionLine < 0 && EqualNoCase(name, section)) {
                 inSection = true;
@@ -155,7 +151,6 @@ Location Locate(const std::vector<std::string>& lines, std::string_view section,
                 loc.keyLine = static_cast<long>(i);
         }
     }
-    if (inSection) loc.sectionEnd = static_cast<long>(lines.size());
     return loc;
 }
 
@@ -305,10 +300,6 @@ int32_t Profile::ReadInteger(std::string_view section, std::string_view key,
     return StrToIntDef(*value, fallback);
 }
 
-bool Profile::ReadBool(std::string_view section, std::string_view key, bool fallback) const {
-    return ReadInteger(section, key, fallback ? 1 : 0) != 0;
-}
-
 bool Profile::SectionExists(std::string_view section) const {
     return ProfileSnapshot(path_).SectionExists(section);
 }
@@ -326,12 +317,9 @@ std::vector<std::string> Profile::ReadSections() const {
 }
 
 bool Profile::LinesForWrite(std::vector<std::string>& lines) {
-    lastWriteError_.clear();
     ProfileFileState state;
     lines = ReadLines(path_, state);
-    if (state == ProfileFileState::Missing || state == ProfileFileState::Read) return true;
-    lastWriteError_ = ProfileProblemText(path_, state);
-    return false;
+    return state == ProfileFileState::Missing || state == ProfileFileState::Read;
 }
 
 bool Profile::WriteLines(const std::vector<std::string>& lines) {
@@ -340,9 +328,7 @@ bool Profile::WriteLines(const std::vector<std::string>& lines) {
         text += l;
         text += "\r\n";
     }
-    const FileWriteResult written = WriteFileAtomically(path_, std::span<const char>(text));
-    lastWriteError_ = written ? std::string() : written.SystemText();
-    return static_cast<bool>(written);
+    return static_cast<bool>(WriteFileAtomically(path_, std::span<const char>(text)));
 }
 
 bool Profile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
@@ -351,10 +337,6 @@ bool Profile::WriteString(std::string_view section, std::string_view key, std::s
 
 bool Profile::WriteInteger(std::string_view section, std::string_view key, int32_t value) {
     return WriteString(section, key, std::to_string(value));
-}
-
-bool Profile::WriteBool(std::string_view section, std::string_view key, bool value) {
-    return WriteString(section, key, value ? "1" : "0");
 }
 
 bool Profile::WriteStrings(std::string_view section,
@@ -385,15 +367,6 @@ bool Profile::DeleteKey(std::string_view section, std::string_view key) {
     const auto loc = Locate(lines, section, key);
     if (loc.keyLine < 0) return true;
     lines.erase(lines.begin() + loc.keyLine);
-    return WriteLines(lines);
-}
-
-bool Profile::EraseSection(std::string_view section) {
-    std::vector<std::string> lines;
-    if (!LinesForWrite(lines)) return false;
-    const auto loc = Locate(lines, section, {});
-    if (loc.sectionLine < 0) return true;
-    lines.erase(lines.begin() + loc.sectionLine, lines.begin() + loc.sectionEnd);
     return WriteLines(lines);
 }
 

@@ -25,7 +25,6 @@ public:
     bool Blink() const { return state_.Blink(); }
     bool Value() const { return state_.Value(); }
     int32_t Interval() const { return state_.Interval(); }
-    TLEDStyle LEDStyle() const { return style_; }
     const LampState& State() const { return state_; }
 
     // Colours are written with red in the low byte.

@@ -19,7 +19,6 @@ public:
 
     // Empty: the program's own path with its extension changed to ".INI".
     void SetIniFileName(std::string name) { iniFileName_ = std::move(name); }
-    const std::string& IniFileName() const { return iniFileName_; }
     // Empty switches the history off.
     void SetIniSection(std::string section) { iniSection_ = std::move(section); }
     const std::string& IniSection() const { return iniSection_; }

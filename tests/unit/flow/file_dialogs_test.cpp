@@ -429,7 +429,7 @@ protected:
     // One report of the settings file that could not be written.
     void ExpectOneWriteFailure() const {
         ASSERT_EQ(messages.shown.size(), 1u);
-        EXPECT_EQ(messages.shown[0].text, HandBackWriteFailText(History()));
+        EXPECT_EQ(messages.shown[0].text, SettingsWriteFailText(History()));
     }
     std::string oldFile;
 };
@@ -459,7 +459,7 @@ TEST_F(StaleHandBack, ALoadOfANewNameLoadsThatFile) {
     EXPECT_EQ(Bytes(0, 6), (std::vector<uint8_t>{'N', 'E', 'W', 'N', 'E', 'W'}));
     EXPECT_EQ(dialog.loadPathEdit, fresh);
     ASSERT_FALSE(messages.shown.empty());
-    EXPECT_EQ(messages.shown[0].text, HandBackWriteFailText(History()));
+    EXPECT_EQ(messages.shown[0].text, SettingsWriteFailText(History()));
 }
 
 TEST_F(StaleHandBack, ACancelledSaveWritesNoFileAndANewNameIsUsed) {
