@@ -201,7 +201,7 @@ DialogOutcome<FillRequest> FillDialogLogic::Accept(const FillFields& f) {
     FillRequest r;
     r.StartAdd = HexFieldValue(f.range.byteStart);
     r.EndAdd = HexFieldValue(f.range.byteEnd);
-    r.UserCheck = f.userCheck ? 1 : 0;
+    r.UserCheck = f.userCheck;
     r.Select = f.select;
     r.UserData = static_cast<int32_t>(*userByte);
     r.UserWordData = static_cast<int32_t>(*userWord);
@@ -210,7 +210,7 @@ DialogOutcome<FillRequest> FillDialogLogic::Accept(const FillFields& f) {
     HandBackWriter writer(HistoryIniPath(), kFillSection);
     writer.Integer("StartAdd", static_cast<int32_t>(r.StartAdd));
     writer.Integer("EndAdd", static_cast<int32_t>(r.EndAdd));
-    writer.Integer("UserCheck", r.UserCheck);
+    writer.Integer("UserCheck", r.UserCheck ? 1 : 0);
     writer.Integer("Select", r.Select);
     writer.Integer("UserData", r.UserData);
     writer.Integer("UserWordData", r.UserWordData);

@@ -354,7 +354,7 @@ TEST_F(RangeDialogs, FillChecksItsRangeThenBothValues) {
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(outcome.answer->StartAdd, 0x10u);
     EXPECT_EQ(outcome.answer->EndAdd, 0x13u);
-    EXPECT_EQ(outcome.answer->UserCheck, 1);
+    EXPECT_TRUE(outcome.answer->UserCheck);
     EXPECT_EQ(outcome.answer->UserByteWordSel, 1);
     EXPECT_EQ(outcome.answer->UserData, 0);
     EXPECT_EQ(outcome.answer->UserWordData, 0x12AB);
