@@ -189,6 +189,20 @@ std::optional<std::string> FindValue(const std::string& path, std::string_view s
     return found;
 }
 
+// A read's answer: the value found, else the default, cut to maxLength.
+std::string StringAnswer(const std::string* value, std::string_view fallback,
+                         std::size_t maxLength) {
+    std::string result = value ? *value : std::string(fallback);
+    if (result.size() > maxLength) result.resize(maxLength);
+    return result;
+}
+
+// The value as a number; the default when it is missing, empty or no number.
+int32_t IntegerAnswer(const std::string* value, int32_t fallback) {
+    if (!value || value->empty()) return fallback;
+    return StrToIntDef(*value, fallback);
+}
+
 }  // namespace
 
 std::string ProfileProblemText(const std::string& path, ProfileFileState state) {
@@ -236,17 +250,12 @@ const std::string* ProfileSnapshot::Find(std::string_view section, std::string_v
 
 std::string ProfileSnapshot::ReadString(std::string_view section, std::string_view key,
                                         std::string_view fallback, std::size_t maxLength) const {
-    const std::string* value = Find(section, key);
-    std::string result = value ? *value : std::string(fallback);
-    if (result.size() > maxLength) result.resize(maxLength);
-    return result;
+    return StringAnswer(Find(section, key), fallback, maxLength);
 }
 
 int32_t ProfileSnapshot::ReadInteger(std::string_view section, std::string_view key,
                                      int32_t fallback) const {
-    const std::string* value = Find(section, key);
-    if (!value || value->empty()) return fallback;
-    return StrToIntDef(*value, fallback);
+    return IntegerAnswer(Find(section, key), fallback);
 }
 
 bool ProfileSnapshot::SectionExists(std::string_view section) const {
@@ -288,16 +297,14 @@ ProfileFileState Profile::State() const { return ProfileSnapshot(path_).State();
 
 std::string Profile::ReadString(std::string_view section, std::string_view key,
                                 std::string_view fallback, std::size_t maxLength) const {
-    std::string result = FindValue(path_, section, key).value_or(std::string(fallback));
-    if (result.size() > maxLength) result.resize(maxLength);
-    return result;
+    const std::optional<std::string> value = FindValue(path_, section, key);
+    return StringAnswer(value ? &*value : nullptr, fallback, maxLength);
 }
 
 int32_t Profile::ReadInteger(std::string_view section, std::string_view key,
                              int32_t fallback) const {
     const std::optional<std::string> value = FindValue(path_, section, key);
-    if (!value || value->empty()) return fallback;
-    return StrToIntDef(*value, fallback);
+    return IntegerAnswer(value ? &*value : nullptr, fallback);
 }
 
 bool Profile::SectionExists(std::string_view section) const {

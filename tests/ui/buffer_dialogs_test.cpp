@@ -305,6 +305,44 @@ TEST_F(BufferDialogsTest, FillDialogUserValueChoicesEnableTheirFields) {
     EXPECT_EQ(kinds[4]->text(), QStringLiteral("Sequential Word"));
 }
 
+TEST_F(BufferDialogsTest, EachRangeDialogsMaxAndFileFollowTheDeviceAndTheDialogsOwnText) {
+    // Without a load the File button names it in the dialog's own spelling.
+    struct Case {
+        const char* dialog;
+        const char* max;
+        const char* file;
+        const char* noFileText;
+    } cases[] = {
+        {"Block", "FillMaxRange", "FillFileRange", kNoFileSeletedText},
+        {"Fill", "MaxRangeBtn", "FileRangeBtn", kNoFileSelectedText},
+        {"Sum", "FillMaxRange", "FillFileRange", kNoFileSeletedText},
+    };
+    for (int optionType1 : {0, 1}) {
+        core->Device().FuseTypeDigit = static_cast<uint16_t>(optionType1);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.dialog) + (optionType1 ? " of option type 1" : ""));
+            BlockDialogLogic block(core->Buffer(), core->Device(), messages);
+            FillDialogLogic fill(core->Buffer(), core->Device(), messages);
+            SumDialogLogic sum(core->Buffer(), core->Device(), messages);
+            std::unique_ptr<QDialog> dialog;
+            if (c.dialog == std::string("Block"))
+                dialog = std::make_unique<TBlockDialog>(nullptr, block);
+            if (c.dialog == std::string("Fill"))
+                dialog = std::make_unique<TFillDataDialog>(nullptr, fill);
+            if (c.dialog == std::string("Sum"))
+                dialog = std::make_unique<TGetSumDialog>(nullptr, sum);
+            auto* max = Child<QPushButton>(*dialog, c.max);
+            auto* file = Child<QPushButton>(*dialog, c.file);
+            EXPECT_EQ(max->isEnabled(), !optionType1);
+            EXPECT_EQ(file->isEnabled(), !optionType1);
+            if (optionType1) continue;
+            messages.Clear();
+            file->click();
+            EXPECT_EQ(messages.Texts(), std::vector<std::string>{c.noFileText});
+        }
+    }
+}
+
 TEST_F(BufferDialogsTest, TheSumDialogOfOptionType1LeavesOnlyIcAndDisablesItWhileAsking) {
     core->Device().FuseTypeDigit = 1;
     SumDialogLogic logic(core->Buffer(), core->Device(), messages);
