@@ -64,7 +64,8 @@ std::optional<RangeFields> RangeDialogCore::MaxFields(bool growToDevice) {
     uint64_t length = buffer_.GetBufferSize();
     const uint64_t deviceSize = buffer_.GetICSize();
     if (growToDevice && deviceSize + DataBuffer::kLengthSlack > length) {
-        buffer_.SetBufferSize(static_cast<uint32_t>(deviceSize));
+        // A resize that fails says so itself; the range is the size there is.
+        static_cast<void>(buffer_.SetBufferSize(static_cast<uint32_t>(deviceSize)));
         length = buffer_.GetBufferSize();
     }
     if (length == 0) return std::nullopt;

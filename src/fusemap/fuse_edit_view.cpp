@@ -162,7 +162,8 @@ void FuseEditView::SetV(int32_t position) {
 
 void FuseEditView::PalShowBox1Change(int32_t x, int32_t y, int32_t value) {
     if (!HasMap() || int64_t{map_.ColOffset} + x >= map_.FuseCols()) return;
-    map_.SetFuse(AddressOf(x, y), value);
+    // The grid offers only cells that hold a fuse of the map.
+    static_cast<void>(map_.SetFuse(AddressOf(x, y), value));
 }
 
 void FuseEditView::PalShowBox1CurrentChange(int32_t x, int32_t y) {

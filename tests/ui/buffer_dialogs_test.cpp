@@ -260,7 +260,7 @@ TEST_F(BufferDialogsTest, EscapeAndCancelLeaveEveryRangeDialogWithOkZero) {
     for (const Run& r : runs) {
         SCOPED_TRACE(r.section);
         for (int way = 0; way < 3; ++way) {
-            Profile(state.HistoryIniPath()).WriteString(r.section, "OK", "1");
+            EXPECT_TRUE(Profile(state.HistoryIniPath()).WriteString(r.section, "OK", "1"));
             std::unique_ptr<QDialog> dialog = r.make();
             EXPECT_TRUE(HasNoTitleButtons(*dialog));
             dialog->show();
@@ -411,7 +411,7 @@ TEST_F(BufferDialogsTest, LoadDialogFormatRuleAndFileRange) {
 // Tab into the format group lands on the ticked format, from either side.
 TEST_F(BufferDialogsTest, TabIntoTheLoadFormatsLandsOnTheTickedOne) {
     const std::string hex = dir.Write("a.hex", ":0400000001020304F2\r\n:00000001FF\r\n");
-    Profile(state.HistoryIniPath()).WriteString("LoadDlg", "Name", hex);
+    EXPECT_TRUE(Profile(state.HistoryIniPath()).WriteString("LoadDlg", "Name", hex));
     LoadDialogLogic logic(Context());
     TLoadDlg dialog(nullptr, logic);
     dialog.show();
@@ -459,7 +459,7 @@ TEST_F(BufferDialogsTest, ANameHistoryThatCannotBeWrittenIsTold) {
         std::unique_ptr<QDialog> dialog = r.make();
         auto* box = Child<THistoryComboBox>(*dialog, "NameEdit");
         const std::string history = box->IniPath();
-        Profile(history).WriteString(box->IniSection(), "H0", "older.bin");
+        EXPECT_TRUE(Profile(history).WriteString(box->IniSection(), "H0", "older.bin"));
         ASSERT_EQ(::chmod(history.c_str(), 0444), 0);
         box->setEditText(QString::fromStdString(r.file));
         Child<QPushButton>(*dialog, "BitBtn2")->click();

@@ -160,7 +160,8 @@ TEST(PalShowBoxWidgetTest, SizeFollowsTheAreaAndKeysReachTheModel) {
 class GalFormTest : public ::testing::Test {
 protected:
     void Build(const FuseGeometry& g) {
-        map_.InitFuseBuffer(g);
+        // Some tests give a geometry that builds no map, on purpose.
+        static_cast<void>(map_.InitFuseBuffer(g));
         form_ = std::make_unique<Tform2>(map_, &parent_);
         map_.OnChecksumShown = [this](const std::string& text, bool) { field_.push_back(text); };
         messages_.Clear();
@@ -255,7 +256,7 @@ TEST_F(GalFormTest, ADoubleClickTogglesTheFuseUnderThePointer) {
 
 TEST_F(GalFormTest, SumShowsABoxAndOkHidesAndFillsTheFieldOnly) {
     Build({2048, 32, 64, 20, 0});
-    map_.SetFuse(9, 1);
+    EXPECT_TRUE(map_.SetFuse(9, 1));
     const std::string sum = FuseChecksumText(map_.FuseChecksum());
     form_->show();
 
@@ -378,9 +379,9 @@ protected:
 
     TMainForm& Start(const std::string& maker, const std::string& type, const std::string& file) {
         Profile history(dir_.Path() + "History_1.ini");
-        history.WriteString("SelectDlg", "Manufacturer", maker);
-        history.WriteString("SelectDlg", "TypeNum", type);
-        history.WriteString("SelectDlg", "IcFileName", dir_.Path() + file);
+        EXPECT_TRUE(history.WriteString("SelectDlg", "Manufacturer", maker));
+        EXPECT_TRUE(history.WriteString("SelectDlg", "TypeNum", type));
+        EXPECT_TRUE(history.WriteString("SelectDlg", "IcFileName", dir_.Path() + file));
         ApplyEntryRules(dir_.Path());
         form_ = std::make_unique<TMainForm>(dir_.Path(),
                                             MainFormPorts{&messages_, &sounds_, &pump_, &sim_});
@@ -439,7 +440,7 @@ TEST_F(FuseEditorInWindowTest, TheEditStepOpensTheEditorModallyOverTheWindow) {
     EXPECT_EQ(core.Fuses().FuseAt(37), 0);
 
     // So does a new logic device chosen later.
-    core.Fuses().SetFuse(37, 1);
+    EXPECT_TRUE(core.Fuses().SetFuse(37, 1));
     ASSERT_TRUE(core.Core().Steps().FuseMapForNewDevice());
     EXPECT_EQ(core.FuseEditor(), editor);
     EXPECT_EQ(form.findChildren<Tform2*>().size(), 1);

@@ -240,7 +240,8 @@ TEST_F(OptionWindowTest, AWrongValueKeepsTheWindowOpenOnItsField) {
 }
 
 TEST_F(OptionWindowTest, WhileTheProgrammerWorksTheWindowTakesNoSecondOkOrCancel) {
-    Profile(dir.Path() + "temp.ini").WriteString(kOptionStoreSection, "Page1Com4Set", "50");
+    EXPECT_TRUE(
+        Profile(dir.Path() + "temp.ini").WriteString(kOptionStoreSection, "Page1Com4Set", "50"));
     const auto pages = Pages();
     TCurrentPageForm window(*pages, &mainWindow);
     window.LoadOptionPages();
@@ -304,9 +305,9 @@ protected:
 
     void Start(const char* maker, const char* type, const char* file) {
         Profile history(dir.Path() + "History_1.ini");
-        history.WriteString("SelectDlg", "Manufacturer", maker);
-        history.WriteString("SelectDlg", "TypeNum", type);
-        history.WriteString("SelectDlg", "IcFileName", dir.Path() + "INI\\" + file);
+        EXPECT_TRUE(history.WriteString("SelectDlg", "Manufacturer", maker));
+        EXPECT_TRUE(history.WriteString("SelectDlg", "TypeNum", type));
+        EXPECT_TRUE(history.WriteString("SelectDlg", "IcFileName", dir.Path() + "INI\\" + file));
         ApplyEntryRules(dir.Path());
         form =
             std::make_unique<TMainForm>(dir.Path(), MainFormPorts{&messages, &sounds, &pump, &sim});

@@ -319,7 +319,7 @@ TEST_F(SkinWindowTest, TheWindowManagersCloseGoesThroughTheExitQuestion) {
         MainFormSeams seams;
         seams.ReleaseOnExit = [&] { ++released; };
         TMainForm& form = Start(seams);
-        Profile(dir_.Path() + "History_1.ini").DeleteKey("SelectDlg", "ProcessMode");
+        EXPECT_TRUE(Profile(dir_.Path() + "History_1.ini").DeleteKey("SelectDlg", "ProcessMode"));
         messages_.Clear();
         messages_.answers.assign(c.answers.begin(), c.answers.end());
         if (c.busy) form.SetBusy(true);

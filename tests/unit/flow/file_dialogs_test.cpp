@@ -132,7 +132,7 @@ TEST_F(FileDialogs, TheLoadDialogOpensOnTheRememberedFileWithoutTouchingTheBuffe
     EXPECT_FALSE(f.rangeEditable);
     // Without a remembered tick the unused bytes are filled.
     EXPECT_FALSE(f.fillUnused);
-    Profile(History()).DeleteKey(kLoadSection, "UnuserFillCheck");
+    EXPECT_TRUE(Profile(History()).DeleteKey(kLoadSection, "UnuserFillCheck"));
     EXPECT_TRUE(logic.Opening().fillUnused);
 }
 
@@ -404,7 +404,7 @@ TEST_F(FileDialogs, SaveRangeButtons) {
     SelectDevice(ValidDevice().Set("UserWav", "GONE.BIN").Set("max_address_Hi", "1"), {},
                  DeviceLoadResult::FpgaMissing);
     EXPECT_EQ(logic.IcRange(), (FileRangeTexts{"000000", "0017FFF"}));
-    buffer.SetBufferSize(0x100);
+    EXPECT_TRUE(buffer.SetBufferSize(0x100));
     EXPECT_EQ(logic.MaxRange(), (FileRangeTexts{"000000", "00183FF"}));
 }
 

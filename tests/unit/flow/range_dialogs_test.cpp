@@ -83,7 +83,7 @@ TEST_P(IcRanges, HoldWithoutTheDevicesFpgaImage) {
     EXPECT_EQ(SumDialogLogic(buffer, device, messages).Opening(), opening);
 
     // The Block dialog's Max sizes a buffer shorter than the device for it.
-    buffer.SetBufferSize(0x100);
+    EXPECT_TRUE(buffer.SetBufferSize(0x100));
     const uint64_t length = uint64_t{device.DeviceBytes} + DataBuffer::kLengthSlack;
     const std::optional<RangeFields> max =
         BlockDialogLogic(buffer, device, messages).MaxFields(true);
