@@ -32,18 +32,59 @@ bool AutomaticRun::RunStep(CopyStep step) {
     const bool withExt = frame_.Device().FuseTypeDigit != 1 && frame_.ExtAreaNotEmpty();
     switch (step) {
         case CopyStep::Erase:
-            return simple_.erase_1Click(kModeRun);
+            return simple_.erase_1Click(OperationMode::RunStep);
         case CopyStep::Check:
-            return simple_.check_1Click(kModeRun);
+            return simple_.check_1Click(OperationMode::RunStep);
         case CopyStep::Program:
-            return downloads_.program_1Click(kModeRun) && (!withExt || downloads_.ProgramExtArea());
+            return downloads_.program_1Click(OperationMode::RunStep) &&
+                   (!withExt || downloads_.ProgramExtArea());
         case CopyStep::Verify:
-            if (!readBacks_.verify_1Click(kModeRun)) return false;
-            return !withExt || frame_.Run.VerifyErrorsFound != 0 || readBacks_.VerifyExtArea();
+            if (!readBacks_.verify_1Click(OperationMode::RunStep)) return false;
+            return !withExt || frame_.Run.VerifyErrorsFound || readBacks_.VerifyExtArea();
         case CopyStep::Secur:
-            return simple_.ProtectDevice(kModeRun);
+            return simple_.ProtectDevice(OperationMode::RunStep);
         default:
             return true;
+    }
+}
+
+bool AutomaticRun::SetUpRun() {
+    RunState& run = frame_.Run;
+    bool anyWanted = false;
+    for (const RunStepRow& row : kSteps) anyWanted = anyWanted || Wanted(row.step);
+    if (!anyWanted) return true;
+    if (!frame_.DeviceUsable() || !frame_.RunFirstSetup()) {
+        // The set-up has said why. Only a programmer that answers makes it a
+        // failed run: without one the hardware message stands alone.
+        if (frame_.Link().Transport().UsbOpen(ProgrammerProductId)) {
+            run.RunFailed = true;
+            frame_.ShowOperationFail();
+        }
+        return false;
+    }
+    run.RunActive = run.RunReady;
+    return true;
+}
+
+void AutomaticRun::RunSteps() {
+    RunState& run = frame_.Run;
+    for (const RunStepRow& row : kSteps) {
+        // Stop came before the steps began (no run was active to take it):
+        // the run ends as stopped.
+        if (run.StopFlag) {
+            run.RunActive = false;
+            run.RunFailed = true;
+            return;
+        }
+        if (!run.RunActive || !Wanted(row.step)) continue;
+        const bool passed = RunStep(row.step);
+        if (TakeUserStop()) frame_.Operator().ShowMessage(kUserStopText);
+        if (!passed) {
+            frame_.ShowOperationFail();
+            run.RunActive = false;
+            run.RunFailed = true;
+            return;
+        }
     }
 }
 
@@ -54,59 +95,26 @@ bool AutomaticRun::Run_HintClick() {
     {
         OperationFrame::RunScope running(frame_);
         // Every run starts clean, whatever the last one left behind.
-        run.StopFlag = 0;
-        run.RunActive = 0;
-        run.RunFailed = 0;
-        run.RunReady = 1;
+        run.StopFlag = false;
+        run.RunActive = false;
+        run.RunFailed = false;
+        run.RunReady = true;
         frame_.UpdateCopyButtons(2);
-
-        bool anyWanted = false;
-        for (const RunStepRow& row : kSteps) anyWanted = anyWanted || Wanted(row.step);
-        if (anyWanted) {
-            if (!frame_.DeviceUsable() || !frame_.RunFirstSetup()) {
-                // The set-up has said why. Only a programmer that answers
-                // makes it a failed run: without one the hardware message
-                // stands alone.
-                if (frame_.Link().Transport().UsbOpen(ProgrammerProductId)) {
-                    run.RunFailed = 1;
-                    frame_.ShowOperationFail();
-                }
-                return false;
-            }
-            run.RunActive = run.RunReady;
-        }
-        frame_.Guards.BlankGuard = 0;
-
-        for (const RunStepRow& row : kSteps) {
-            // Stop came before the steps began (no run was active to take it):
-            // the run ends as stopped.
-            if (run.StopFlag) {
-                run.RunActive = 0;
-                run.RunFailed = 1;
-                break;
-            }
-            if (run.RunActive != 1 || !Wanted(row.step)) continue;
-            const bool passed = RunStep(row.step);
-            if (TakeUserStop()) frame_.Operator().ShowMessage(kUserStopText);
-            if (!passed) {
-                frame_.ShowOperationFail();
-                run.RunActive = 0;
-                run.RunFailed = 1;
-                break;
-            }
-        }
-        if (run.RunActive == 1) {
-            run.RunActive = 0;
-            run.StopFlag = 0;
+        if (!SetUpRun()) return false;
+        frame_.Guards.BlankGuard = false;
+        RunSteps();
+        if (run.RunActive) {
+            run.RunActive = false;
+            run.StopFlag = false;
             frame_.Page().Show(StatusImage::Pass);
             frame_.Page().Show(StatusImage::Wait);
-            run.RunFailed = 0;
+            run.RunFailed = false;
         }
     }
-    if (run.RunFailed == 1) frame_.ShowOperationFail();
-    run.RunReady = 1;
+    if (run.RunFailed) frame_.ShowOperationFail();
+    run.RunReady = true;
     frame_.PassSoundIfDue(true);
-    return run.RunFailed == 0;
+    return !run.RunFailed;
 }
 
 void AutomaticRun::Stop_HintClick() {
@@ -115,14 +123,14 @@ void AutomaticRun::Stop_HintClick() {
     frame_.Sounds().FailSoundAlways();
     // That was the failure sound of whatever the press ends.
     frame_.FailureSounded();
-    run.StopFlag = 1;
-    if (run.RunActive != 1) return;
+    run.StopFlag = true;
+    if (!run.RunActive) return;
     frame_.Page().Hide(StatusImage::Pass);
     frame_.Page().Hide(StatusImage::Wait);
-    run.RunFailed = 1;
-    run.RunReady = 0;
-    run.RunActive = 0;
-    run.StopFlag = 0;
+    run.RunFailed = true;
+    run.RunReady = false;
+    run.RunActive = false;
+    run.StopFlag = false;
     // A modal box opened here would sit inside the transfer's wait: the run
     // shows it once the step has returned.
     userStopPending_ = true;

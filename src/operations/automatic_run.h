@@ -38,6 +38,10 @@ public:
 
 private:
     bool Wanted(CopyStep step) const;
+    // The run's one set-up when a step is wanted; false when it failed.
+    bool SetUpRun();
+    // The wanted steps in order, until the first failure or Stop.
+    void RunSteps();
     bool RunStep(CopyStep step);
 
     OperationFrame& frame_;

@@ -4,6 +4,8 @@
 // buffer just downloaded.
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "operations/chip_transfer.h"
@@ -15,7 +17,7 @@ struct ReadBackOperations::CompareKind {
     CopyStep step;  // the pictures: Confirm or Verify
     bool ext;
     bool verify;
-    uint32_t OperationGuards::*guard;
+    bool OperationGuards::*guard;
 };
 
 namespace {
@@ -69,9 +71,106 @@ std::span<const uint8_t> AsFuses(std::span<const uint8_t> chip, std::vector<uint
     return into;
 }
 
+// What a failing chunk of a compare says: the main-area verify names every
+// status failure a protected chip; the others tell it apart by the chunk's
+// place in its bank.
+ChunkTexts CompareTexts(bool mainVerify, bool wide) {
+    ChunkTexts texts;
+    texts.chunkAlloc = kErrChunkAlloc;
+    texts.dataRequest = kErrDataRead;
+    texts.dataRead = kErrReadData;
+    if (mainVerify) {
+        for (auto& status : texts.status)
+            status = {kErrProtectedCannotRead, kErrProtectedCannotRead, nullptr};
+    } else if (wide) {
+        texts.status[0] = {kErrProtectedCannotRead, kErrCannotReadShort, nullptr};
+        texts.status[1] = {kErrChipProtected, kErrCannotReadComma, nullptr};
+    } else {
+        for (auto& status : texts.status)
+            status = {kErrChipProtected, kErrCannotReadComma, kErrProtectedCannotRead};
+    }
+    return texts;
+}
+
+// Walks the area and compares each chunk with the buffer side, piece by
+// piece; errors counts (or the list holds) the differences.
+bool CompareWalk(OperationFrame& frame, const ChipArea& area, const ChunkTexts& texts,
+                 std::span<const uint8_t> side, VerifyErrorList* list, WalkEnd& end,
+                 int32_t& errors) {
+    // A fuse map holds what the read made of the chip's bytes: the chip's side
+    // is compared in that form.
+    std::vector<uint8_t> fuses;
+    return WalkArea(frame, area, texts, end, [&](uint64_t start, const TransferChunk& chunk) {
+        for (uint64_t piece = 0; piece < 2; ++piece) {
+            const uint64_t at = start + piece * kPieceBytes;
+            if (at >= area.dataBytes) break;
+            const uint64_t length = std::min(kPieceBytes, area.dataBytes - at);
+            std::span<const uint8_t> chip =
+                std::span<const uint8_t>(chunk.bytes)
+                    .subspan(static_cast<std::size_t>(piece * kPieceBytes),
+                             static_cast<std::size_t>(length));
+            if (area.fuseMap) chip = AsFuses(chip, fuses);
+            ComparePiece(side.subspan(static_cast<std::size_t>(area.offset + at),
+                                      static_cast<std::size_t>(length)),
+                         chip, area.offset + at, area.wide, list, errors);
+        }
+        return true;
+    });
+}
+
 }  // namespace
 
-bool ReadBackOperations::CompareArea(const CompareKind& kind, int mode) {
+bool ReadBackOperations::FailReadBack(CopyStep step, const char* message) {
+    if (message) messages_.ShowMessage(message);
+    frame_.FailStep(step);
+    frame_.Run.ReadOkFlag = false;
+    return false;
+}
+
+bool ReadBackOperations::CompareSetUp(const CompareKind& kind, OperationMode mode) {
+    const bool mainArea = !kind.ext;
+    bool setUp = frame_.DeviceUsable();
+    if (mainArea && !kind.verify) {
+        if (mode == OperationMode::Ready) {
+            // The Read step reads "ready" again: what it read is not what is compared.
+            page_.Show(CopyStep::Read, StepImage::Ready);
+            page_.Show(CopyStep::Read, StepImage::Highlight);
+            page_.Show(CopyStep::Read, StepImage::Working);
+            setUp = setUp && frame_.RunFirstSetup();
+        } else if (mode == OperationMode::Rerun && frame_.Run.ReadOkFlag) {
+            page_.Hide(CopyStep::Read, StepImage::Ready);
+            page_.Hide(CopyStep::Read, StepImage::Highlight);
+            page_.Hide(CopyStep::Read, StepImage::Working);
+        }
+    } else if (mainArea && (mode == OperationMode::Ready || mode == OperationMode::Rerun)) {
+        setUp = setUp && frame_.RunFirstSetup();
+    }
+    if (setUp) return true;
+    if (mainArea && mode != OperationMode::Ready)
+        frame_.FailStep(kind.step);
+    else
+        frame_.SetupFailStep(kind.step);
+    frame_.Run.ReadOkFlag = false;
+    return false;
+}
+
+std::optional<std::span<const uint8_t>> ReadBackOperations::CompareSide(const ChipArea& area,
+                                                                        BufferLock& lock) {
+    if (area.fuseMap) {
+        if (!fuseMap_.HasBlock()) {
+            messages_.ShowMessage(kErrNoBufferHandle);
+            return std::nullopt;
+        }
+        return fuseMap_.GetFuseBuffer();
+    }
+    // A buffer that cannot hold the area has nothing to compare it with.
+    const bool holds = BufferHolds(buffer_, area.offset + area.dataBytes);
+    lock = frame_.LockDataBuffer();
+    if (!lock || !holds) return std::nullopt;
+    return lock.Bytes();
+}
+
+bool ReadBackOperations::CompareArea(const CompareKind& kind, OperationMode mode) {
     OperationFrame::OperationScope scope(frame_);
     const CopyStep step = kind.step;
     const bool mainArea = !kind.ext;
@@ -96,112 +195,40 @@ bool ReadBackOperations::CompareArea(const CompareKind& kind, int mode) {
         page_.FillBar2();
         return true;
     }
-
-    auto fail = [&](const char* message) {
-        if (message) messages_.ShowMessage(message);
-        frame_.FailStep(step);
-        frame_.Run.ReadOkFlag = 0;
-        return false;
-    };
     // A width the operations do not know compares nothing: that is no pass.
-    if (width == DataWidth::Neither) return fail(nullptr);
-
-    bool setUp = frame_.DeviceUsable();
-    if (mainArea && !kind.verify) {
-        if (mode == kModeReady) {
-            // The Read step reads "ready" again: what it read is not what is compared.
-            page_.Show(CopyStep::Read, StepImage::Ready);
-            page_.Show(CopyStep::Read, StepImage::Highlight);
-            page_.Show(CopyStep::Read, StepImage::Working);
-            setUp = setUp && frame_.RunFirstSetup();
-        } else if (mode == kModeRerun && frame_.Run.ReadOkFlag == 1) {
-            page_.Hide(CopyStep::Read, StepImage::Ready);
-            page_.Hide(CopyStep::Read, StepImage::Highlight);
-            page_.Hide(CopyStep::Read, StepImage::Working);
-        }
-    } else if (mainVerify && (mode == kModeReady || mode == kModeRerun)) {
-        setUp = setUp && frame_.RunFirstSetup();
-    }
-    if (!setUp) {
-        if (mainArea && mode != kModeReady)
-            frame_.FailStep(step);
-        else
-            frame_.SetupFailStep(step);
-        frame_.Run.ReadOkFlag = 0;
-        return false;
-    }
+    if (width == DataWidth::Neither) return FailReadBack(step);
+    if (!CompareSetUp(kind, mode)) return false;
 
     frame_.WaitAndPump();
     page_.Show(step, StepImage::Working);
     if (mainVerify) page_.Hide(StatusImage::Pass);
 
     BufferLock lock;
-    std::span<const uint8_t> side;
-    if (area.fuseMap) {
-        if (!fuseMap_.HasBlock()) return fail(kErrNoBufferHandle);
-        side = fuseMap_.GetFuseBuffer();
-    } else {
-        // A buffer that cannot hold the area has nothing to compare it with.
-        const bool holds = BufferHolds(buffer_, area.offset + area.dataBytes);
-        lock = frame_.LockDataBuffer();
-        if (!lock || !holds) return fail(nullptr);
-        side = lock.Bytes();
-    }
-
-    ChunkTexts texts;
-    texts.chunkAlloc = kErrChunkAlloc;
-    texts.dataRequest = kErrDataRead;
-    texts.dataRead = kErrReadData;
-    if (mainVerify) {
-        for (auto& status : texts.status)
-            status = {kErrProtectedCannotRead, kErrProtectedCannotRead, nullptr};
-    } else if (wide) {
-        texts.status[0] = {kErrProtectedCannotRead, kErrCannotReadShort, nullptr};
-        texts.status[1] = {kErrChipProtected, kErrCannotReadComma, nullptr};
-    } else {
-        for (auto& status : texts.status)
-            status = {kErrChipProtected, kErrCannotReadComma, kErrProtectedCannotRead};
-    }
-
+    const std::optional<std::span<const uint8_t>> side = CompareSide(area, lock);
+    if (!side) return FailReadBack(step);
     int32_t errors = 0;
-    // A fuse map holds what the read made of the chip's bytes: the chip's side
-    // is compared in that form.
-    std::vector<uint8_t> fuses;
     WalkEnd end;
     const bool walked =
-        WalkArea(frame_, area, texts, end, [&](uint64_t start, const TransferChunk& chunk) {
-            for (uint64_t piece = 0; piece < 2; ++piece) {
-                const uint64_t at = start + piece * kPieceBytes;
-                if (at >= area.dataBytes) break;
-                const uint64_t length = std::min(kPieceBytes, area.dataBytes - at);
-                std::span<const uint8_t> chip =
-                    std::span<const uint8_t>(chunk.bytes)
-                        .subspan(static_cast<std::size_t>(piece * kPieceBytes),
-                                 static_cast<std::size_t>(length));
-                if (area.fuseMap) chip = AsFuses(chip, fuses);
-                ComparePiece(side.subspan(static_cast<std::size_t>(area.offset + at),
-                                          static_cast<std::size_t>(length)),
-                             chip, area.offset + at, wide, list, errors);
-            }
-            return true;
-        });
+        CompareWalk(frame_, area, CompareTexts(mainVerify, wide), *side, list, end, errors);
     lock.Release();
     if (!walked) {
-        fail(nullptr);
-        if (end.statusFailed) {
-            // The operator may read, erase or try again; the second chunk of a
-            // 16-bit bank leaves the run's readiness alone.
-            if (mainVerify)
-                ReOffer(step, false, true);
-            else
-                ReOffer(step, true, !(wide && end.chunkInBank == 1));
-        }
+        FailReadBack(step);
+        // The operator may read, erase or try again; the second chunk of a
+        // 16-bit bank leaves the run's readiness alone.
+        if (end.statusFailed && mainVerify)
+            ReOffer(step, false, true);
+        else if (end.statusFailed)
+            ReOffer(step, true, !(wide && end.chunkInBank == 1));
         return false;
     }
+    return CompareOutcome(step, mainArea, mainVerify, errors);
+}
 
-    if (mainArea) frame_.Run.VerifyErrorsFound = errors != 0 ? 1 : 0;
+bool ReadBackOperations::CompareOutcome(CopyStep step, bool mainArea, bool mainVerify,
+                                        int32_t errors) {
+    if (mainArea) frame_.Run.VerifyErrorsFound = errors != 0;
     page_.FillBar2();
-    if (errors != 0) return fail(nullptr);
+    if (errors != 0) return FailReadBack(step);
 
     page_.Hide(step, StepImage::Working);
     page_.Show(step, StepImage::Fail);
@@ -215,7 +242,7 @@ bool ReadBackOperations::CompareArea(const CompareKind& kind, int mode) {
     return true;
 }
 
-bool ReadBackOperations::ConfirmDevice(int mode) {
+bool ReadBackOperations::ConfirmDevice(OperationMode mode) {
     static constexpr CompareKind kKind{CopyStep::Confirm, false, false,
                                        &OperationGuards::ConfirmGuard};
     return CompareArea(kKind, mode);
@@ -224,15 +251,15 @@ bool ReadBackOperations::ConfirmDevice(int mode) {
 bool ReadBackOperations::ConfirmExtArea() {
     static constexpr CompareKind kKind{CopyStep::Confirm, true, false,
                                        &OperationGuards::ConfirmGuard};
-    return CompareArea(kKind, kModeRun);
+    return CompareArea(kKind, OperationMode::RunStep);
 }
 
 bool ReadBackOperations::VerifyExtArea() {
     static constexpr CompareKind kKind{CopyStep::Verify, true, true, &OperationGuards::VerifyGuard};
-    return CompareArea(kKind, kModeRun);
+    return CompareArea(kKind, OperationMode::RunStep);
 }
 
-bool ReadBackOperations::verify_1Click(int mode) {
+bool ReadBackOperations::verify_1Click(OperationMode mode) {
     if (device_.FuseTypeDigit != 1) {
         static constexpr CompareKind kKind{CopyStep::Verify, false, true,
                                            &OperationGuards::VerifyGuard};
@@ -255,7 +282,7 @@ bool ReadBackOperations::OnProgrammerVerify(CopyStep step, int passes) {
     auto fail = [&](const char* message) {
         frame_.FailStep(step);
         if (message) messages_.ShowMessage(message);
-        frame_.Run.ReadOkFlag = 0;
+        frame_.Run.ReadOkFlag = false;
         return false;
     };
     // The programmer compares on the read voltages: they go out with the
@@ -289,8 +316,9 @@ void ReadBackOperations::VerifyStep(bool ignoreRunForSound) {
         return;
     }
     frame_.SetVoltages(kReadVcc);
-    frame_.Run.VerifyPass = 1;
-    if (verify_1Click(kModeReady) && frame_.ExtAreaNotEmpty() && frame_.Run.VerifyErrorsFound == 0)
+    frame_.Run.VerifyPass = true;
+    if (verify_1Click(OperationMode::Ready) && frame_.ExtAreaNotEmpty() &&
+        !frame_.Run.VerifyErrorsFound)
         VerifyExtArea();
 }
 
@@ -302,17 +330,17 @@ void ReadBackOperations::verify_nClick() {
 
 void ReadBackOperations::verify_pClick() {
     OperationFrame::OperationScope scope(frame_);
-    frame_.Guards.VerifyGuard = 1;
+    frame_.Guards.VerifyGuard = true;
     frame_.UpdateCopyButtons(2);
     page_.Hide(CopyStep::Verify, StepImage::Ready);
     page_.Hide(CopyStep::Verify, StepImage::Highlight);
     page_.Show(CopyStep::Verify, StepImage::Working);
     page_.Show(StatusImage::Pass);
     page_.Show(StatusImage::Wait);
-    frame_.Guards.VerifyGuard = 0;
+    frame_.Guards.VerifyGuard = false;
     if (device_.FuseTypeDigit != 1) frame_.UpdateCopyButtons(2);
     VerifyStep(false);
-    frame_.Guards.VerifyGuard = 0;
+    frame_.Guards.VerifyGuard = false;
 }
 
 void ReadBackOperations::verify_fClick() {
@@ -320,19 +348,18 @@ void ReadBackOperations::verify_fClick() {
     frame_.ResetForRerun(CopyStep::Verify, frame_.Guards.VerifyGuard);
     if (device_.FuseTypeDigit == 1) {
         VerifyStep(true);
-    } else if (frame_.Run.VerifyPass == 1) {
+    } else if (frame_.Run.VerifyPass) {
         // Before any verify ran, the picture only resets.
         frame_.UpdateCopyButtons(2);
         VerifyStep(false);
     }
-    frame_.Guards.VerifyGuard = 0;
+    frame_.Guards.VerifyGuard = false;
 }
 
-void ReadBackOperations::ConfirmStep(int mode) {
+void ReadBackOperations::ConfirmStep(OperationMode mode) {
     if (device_.FuseTypeDigit == 1) {
         OnProgrammerVerify(CopyStep::Confirm, 2);
-    } else if (ConfirmDevice(mode) && frame_.ExtAreaNotEmpty() &&
-               frame_.Run.VerifyErrorsFound == 0) {
+    } else if (ConfirmDevice(mode) && frame_.ExtAreaNotEmpty() && !frame_.Run.VerifyErrorsFound) {
         ConfirmExtArea();
     }
     frame_.PassSoundIfDue(true);
@@ -341,20 +368,20 @@ void ReadBackOperations::ConfirmStep(int mode) {
 void ReadBackOperations::confirm_nClick() {
     OperationFrame::OperationScope scope(frame_);
     frame_.UpdateCopyButtons(2);
-    ConfirmStep(kModeReady);
+    ConfirmStep(OperationMode::Ready);
 }
 
 void ReadBackOperations::ConfirmRerun() {
     OperationFrame::OperationScope scope(frame_);
-    frame_.Guards.ConfirmGuard = 1;
+    frame_.Guards.ConfirmGuard = true;
     frame_.UpdateCopyButtons(2);
     page_.Show(CopyStep::Confirm, StepImage::Ready);
     page_.Show(CopyStep::Confirm, StepImage::Working);
     page_.Show(StatusImage::Pass);
     page_.Show(StatusImage::Wait);
-    frame_.Guards.ConfirmGuard = 0;
-    ConfirmStep(kModeRerun);
-    frame_.Guards.ConfirmGuard = 0;
+    frame_.Guards.ConfirmGuard = false;
+    ConfirmStep(OperationMode::Rerun);
+    frame_.Guards.ConfirmGuard = false;
 }
 
 }  // namespace burnmark

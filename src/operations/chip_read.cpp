@@ -33,17 +33,7 @@ constexpr ReadTextSet kRead16{kErrChunkAlloc128, kErrDataRead,
                               kErrReadData,      true,
                               kErrChipProtected, {kErrCannotRead, kErrCannotReadComma}};
 
-}  // namespace
-
-bool ReadBackOperations::ReadChip64K() { return ReadArea(false, false); }
-bool ReadBackOperations::ReadChipExtArea() { return ReadArea(false, true); }
-bool ReadBackOperations::ReadChip128K() { return ReadArea(true, false); }
-bool ReadBackOperations::ReadChipExtArea128K() { return ReadArea(true, true); }
-
-bool ReadBackOperations::ReadArea(bool wide, bool ext) {
-    OperationFrame::OperationScope scope(frame_);
-    constexpr CopyStep step = CopyStep::Read;
-    const ChipArea area = AreaOf(frame_, wide, ext, false);
+ChunkTexts ReadTexts(bool wide, bool ext) {
     const ReadTextSet& set = wide ? kRead16 : (ext ? kReadExt8 : kReadMain8);
     ChunkTexts texts;
     texts.chunkAlloc = set.chunkAlloc;
@@ -51,18 +41,21 @@ bool ReadBackOperations::ReadArea(bool wide, bool ext) {
     texts.dataRead = set.dataRead;
     texts.bufferTexts = set.bufferTexts;
     for (int c = 0; c < 2; ++c) texts.status[c] = {set.protectedChip, set.other[c], nullptr};
+    return texts;
+}
 
-    auto fail = [&](const char* message) {
-        if (message) messages_.ShowMessage(message);
-        frame_.FailStep(step);
-        frame_.Run.ReadOkFlag = 0;
-        return false;
-    };
+}  // namespace
+
+bool ReadBackOperations::ReadArea(bool wide, bool ext) {
+    OperationFrame::OperationScope scope(frame_);
+    constexpr CopyStep step = CopyStep::Read;
+    const ChipArea area = AreaOf(frame_, wide, ext, false);
+    const ChunkTexts texts = ReadTexts(wide, ext);
 
     frame_.SetVoltages(kReadVcc);
     BufferLock lock;
     if (area.fuseMap) {
-        if (!fuseMap_.HasBlock()) return fail(kErrNoBufferHandle);
+        if (!fuseMap_.HasBlock()) return FailReadBack(step, kErrNoBufferHandle);
     } else {
         // The buffer fits the device before anything arrives; one that cannot
         // hold the area takes nothing.
@@ -70,7 +63,7 @@ bool ReadBackOperations::ReadArea(bool wide, bool ext) {
             static_cast<void>(buffer_.SetBufferSize(MergeDeviceBufferSize(device_, *sizing_)));
         const bool holds = BufferHolds(buffer_, area.offset + area.dataBytes);
         lock = texts.bufferTexts ? frame_.LockDataBuffer() : buffer_.GetBufferHandle();
-        if (!lock || !holds) return fail(nullptr);
+        if (!lock || !holds) return FailReadBack(step);
     }
 
     WalkEnd end;
@@ -90,7 +83,7 @@ bool ReadBackOperations::ReadArea(bool wide, bool ext) {
         });
     lock.Release();
     if (!walked) {
-        fail(nullptr);
+        FailReadBack(step);
         // A chip that could not be read: the operator may erase it or try again.
         if (end.statusFailed) ReOffer(step, true, true);
         return false;
@@ -102,7 +95,7 @@ bool ReadBackOperations::ReadArea(bool wide, bool ext) {
     page_.Hide(step, StepImage::Working);
     page_.Show(step, StepImage::Fail);
     page_.Show(step, StepImage::Pass);
-    frame_.Run.ReadOkFlag = 1;
+    frame_.Run.ReadOkFlag = true;
     page_.FillBar2();
     page_.SetMulti(true);
     page_.SetMultiHint(true);
@@ -110,16 +103,11 @@ bool ReadBackOperations::ReadArea(bool wide, bool ext) {
 }
 
 bool ReadBackOperations::ReadOptionBlock(bool wide) {
-    auto fail = [&](const char* message) {
-        messages_.ShowMessage(message);
-        frame_.FailStep(CopyStep::Read);
-        frame_.Run.ReadOkFlag = 0;
-        return false;
-    };
     // Read aside first: a block that did not arrive whole leaves the words as they were.
     std::array<uint8_t, kChipOptionLength> block{};
-    if (!link_.BlockRead(kChipOptionAddr, kChipOptionLength)) return fail(kErrBlockRead);
-    if (!link_.DataRead(block)) return fail(kErrBlockReadData);
+    if (!link_.BlockRead(kChipOptionAddr, kChipOptionLength))
+        return FailReadBack(CopyStep::Read, kErrBlockRead);
+    if (!link_.DataRead(block)) return FailReadBack(CopyStep::Read, kErrBlockReadData);
     for (std::size_t i = 0; i < options_.ChipOptionWords.size(); ++i)
         options_.ChipOptionWords[i] = static_cast<uint16_t>(block[2 * i] | (block[2 * i + 1] << 8));
     if (optionReadBack_) optionReadBack_->StoreOptionWords();
@@ -152,20 +140,15 @@ void ReadBackOperations::ShowReadChecksum(bool wide, bool ext) {
 bool ReadBackOperations::ReadOptionWordsTail() {
     // Nothing takes the option words yet: the chip is not asked for them.
     if (!optionReadBack_) return true;
-    auto fail = [&] {
-        frame_.FailStep(CopyStep::Read);
-        frame_.Run.ReadOkFlag = 0;
-        return false;
-    };
     if (!link_.Execute(OpExtractOptions)) {
         frame_.ShowOperationFail();
         messages_.ShowMessage(kErrExecute49);
-        return fail();
+        return FailReadBack(CopyStep::Read);
     }
     OperationStatus status;
     // Words of a failed extraction would reach the chip at the next protect.
-    if (!link_.ReadStatus(status) || !status.Pass()) return fail();
-    if (!optionReadBack_->ReadOptionData()) return fail();
+    if (!link_.ReadStatus(status) || !status.Pass()) return FailReadBack(CopyStep::Read);
+    if (!optionReadBack_->ReadOptionData()) return FailReadBack(CopyStep::Read);
     return true;
 }
 
@@ -173,7 +156,7 @@ bool ReadBackOperations::readClick() {
     OperationFrame::OperationScope scope(frame_);
     constexpr CopyStep step = CopyStep::Read;
     // A flag left from an earlier read would confirm a chip that was not read.
-    frame_.Run.ReadOkFlag = 0;
+    frame_.Run.ReadOkFlag = false;
     if (frame_.Guards.ReadGuard) return true;
 
     // The block gets the definition's values afresh; the buffer is sized
@@ -220,7 +203,7 @@ void ReadBackOperations::ReadStep() {
     page_.Show(CopyStep::Read, StepImage::Pass);
     page_.Show(CopyStep::Read, StepImage::Working);
     readClick();
-    if (frame_.Run.ReadOkFlag != 1) return;
+    if (!frame_.Run.ReadOkFlag) return;
 
     if (!page_.Box(CopyCheckBox::check_confirm).checked) {
         frame_.PassSoundIfDue(true);
@@ -229,11 +212,11 @@ void ReadBackOperations::ReadStep() {
     // The automatic confirm, on the set-up the read made.
     if (device_.FuseTypeDigit == 1) {
         if (OnProgrammerVerify(CopyStep::Confirm, 2)) frame_.PassSoundIfDue(true);
-    } else if (ConfirmDevice(kModeRerun) && frame_.ExtAreaNotEmpty() &&
-               frame_.Run.VerifyErrorsFound == 0) {
+    } else if (ConfirmDevice(OperationMode::Rerun) && frame_.ExtAreaNotEmpty() &&
+               !frame_.Run.VerifyErrorsFound) {
         ConfirmExtArea();
     }
-    frame_.Run.ReadOkFlag = 0;
+    frame_.Run.ReadOkFlag = false;
 }
 
 void ReadBackOperations::read_nClick() {
@@ -243,7 +226,7 @@ void ReadBackOperations::read_nClick() {
 
 void ReadBackOperations::ReadRerun() {
     OperationFrame::OperationScope scope(frame_);
-    frame_.Guards.ReadGuard = 1;
+    frame_.Guards.ReadGuard = true;
     frame_.UpdateCopyButtons(2);
     page_.Hide(CopyStep::Read, StepImage::Ready);
     page_.Hide(CopyStep::Read, StepImage::Highlight);
@@ -251,11 +234,11 @@ void ReadBackOperations::ReadRerun() {
     page_.Show(CopyStep::Read, StepImage::Pass);
     page_.Show(StatusImage::Pass);
     page_.Show(StatusImage::Wait);
-    frame_.Guards.ReadGuard = 0;
+    frame_.Guards.ReadGuard = false;
     ReadStep();
     page_.Hide(CopyStep::Read, StepImage::Working);
     if (!page_.Box(CopyCheckBox::check_confirm).checked) frame_.PassSoundIfDue(true);
-    frame_.Guards.ReadGuard = 0;
+    frame_.Guards.ReadGuard = false;
 }
 
 void ReadBackOperations::ReOffer(CopyStep own, bool withEraseAndCheck, bool runReady) {
@@ -280,7 +263,7 @@ void ReadBackOperations::ReOffer(CopyStep own, bool withEraseAndCheck, bool runR
             for (StepImage image : kReadyLayers) page_.Show(offer.step, image);
         }
     }
-    if (runReady) frame_.Run.RunReady = 1;
+    if (runReady) frame_.Run.RunReady = true;
 }
 
 }  // namespace burnmark

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace burnmark {
 
@@ -168,6 +169,71 @@ bool WalkArea(OperationFrame& frame, const ChipArea& area, const ChunkTexts& tex
             }
             // A bank past the area's bytes brought none: nothing to take.
             if (halves > 0 && !take(start, *chunk)) return false;
+        }
+    }
+    return true;
+}
+
+// ---- The writes ------------------------------------------------------------------------------
+
+namespace {
+
+// One chunk into the programmer: its parameter block, the page, the two data
+// halves, and the routine with its status.
+bool SendChunk(OperationFrame& frame, const WriteArea& area, const TransferChunk& chunk) {
+    ProgrammerLink& link = frame.Link();
+    CopyPageModel& page = frame.Page();
+    auto say = [&](const char* text) {
+        frame.Operator().ShowMessage(text);
+        return false;
+    };
+    // A chunk must never go out with the previous chunk's bank words; the link
+    // has shown the failure display.
+    if (!link.SendParamBlock(frame.Device().DeviceParamBlock.Sent())) return false;
+    if (area.switchStatus) {
+        page.Hide(StatusImage::Pass);
+        page.Show(StatusImage::Wait);
+    }
+    if (!link.ChangePage(0, 0)) return say(kErrChangePage);
+    const std::span<const uint8_t> bytes(chunk.bytes);
+    for (int half = 0; half < 2; ++half) {
+        if (!link.DataWriteRequest()) return say(kErrDataWrite);
+        if (!link.DataWrite(bytes.subspan(half * kDataWindowLength, kDataWindowLength)))
+            return say(half == 0 ? kErrReadData : area.secondHalfText);
+    }
+    if (area.workingAfterData) page.Show(CopyStep::Program, StepImage::Working);
+    if (area.operation == 0) return true;
+
+    if (!link.Execute(area.operation)) return say(kErrExecuteProgram);
+    OperationStatus status;
+    return link.ReadStatus(status) && status.Pass();
+}
+
+}  // namespace
+
+bool WalkWrites(OperationFrame& frame, const WriteArea& area, std::span<const uint8_t> source,
+                WriteEnd& end) {
+    CopyPageModel& page = frame.Page();
+    const uint64_t bankBytes = BankBytes(area.wide);
+    const int chunksPerBank = area.wide ? 2 : 1;
+    for (uint64_t bank = area.firstBank; bank < area.banks; ++bank) {
+        if (area.barOffset) page.SetBar2Position(static_cast<int32_t>(bank + *area.barOffset));
+        for (int c = 0; c < chunksPerBank; ++c) {
+            const uint64_t start = bank * bankBytes + uint64_t(c) * kChunkLength;
+            if (c > 0 && start >= area.secondChunksBelow) break;
+            std::unique_ptr<TransferChunk> chunk = frame.AllocateChunk();
+            if (!chunk) {
+                frame.Operator().ShowMessage(kErrChunkAlloc);
+                end.chunkMissing = true;
+                return false;
+            }
+            FillChunk(*chunk, source, area.offset + start, area.limit);
+            frame.SetTransferWords(c ? 0x8000 : 0, static_cast<uint16_t>(bank), area.sizeWord);
+            if (!SendChunk(frame, area, *chunk)) return false;
+            if (area.operation == 0) continue;
+            page.Hide(CopyStep::Program, StepImage::Working);
+            page.Show(CopyStep::Program, StepImage::Pass);
+            page.Show(StatusImage::Pass);
         }
     }
     return true;

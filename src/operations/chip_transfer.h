@@ -3,12 +3,17 @@
 // an area of the chip as the read-backs walk it (main or extended, 8-bit or
 // 16-bit), the walk itself (transfer words, parameter block, routine, status,
 // data halves per chunk), the texts a failing chunk shows, and how a walk
-// ended. Only the operations' own sources include it.
+// ended; and the same for the writes: an area as program, the extended-area
+// program and the buffer download work it out, and the one walk that sends
+// it (transfer words, parameter block, page, data halves, routine, status).
+// Only the operations' own sources include it.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <limits>
+#include <optional>
 #include <span>
 
 #include "link/programmer_requests.h"
@@ -108,5 +113,49 @@ using ChunkTaker = std::function<bool(uint64_t start, const TransferChunk& chunk
 // text shown; end says how).
 bool WalkArea(OperationFrame& frame, const ChipArea& area, const ChunkTexts& texts, WalkEnd& end,
               const ChunkTaker& take);
+
+// ---- The writes ------------------------------------------------------------------------------
+
+// An area of the buffer side written into the programmer, as one of the three
+// writes works it out: its banks, its size word and the few ways the three
+// treat a chunk differently. Every write belongs to the Program step.
+struct WriteArea {
+    bool wide = false;
+    // The routine each chunk runs once its data is in; 0: the chunk is only
+    // downloaded into the programmer's RAM.
+    uint16_t operation = 0;
+    // First byte of the area in the source; no source byte at or past limit
+    // goes out (the chunk is blank there).
+    uint64_t offset = 0;
+    uint64_t limit = std::numeric_limits<uint64_t>::max();
+    uint64_t firstBank = 0;
+    uint64_t banks = 1;
+    // Word 0x14 of every chunk.
+    uint16_t sizeWord = 0;
+    // A 16-bit bank's second chunk goes out only while it starts below this
+    // many bytes from the area's start.
+    uint64_t secondChunksBelow = 0;
+    // Pass hidden and Wait shown before each chunk's page request.
+    bool switchStatus = false;
+    // The Program step's working picture shown once a chunk's data is in.
+    bool workingAfterData = false;
+    // The text of a failed second bulk write.
+    const char* secondHalfText = kErrReadData;
+    // ProgressBar2 stands at the bank plus this at each bank; none: the bar
+    // is left alone.
+    std::optional<uint64_t> barOffset;
+};
+
+struct WriteEnd {
+    // A transfer block could not be allocated (its text shown).
+    bool chunkMissing = false;
+};
+
+// Every chunk of the area, from source: transfer words, parameter block,
+// page, data halves, and the routine with its status; a chunk whose routine
+// passed shows the Program step's pass pictures. False when a chunk failed
+// (its text shown; end says how).
+bool WalkWrites(OperationFrame& frame, const WriteArea& area, std::span<const uint8_t> source,
+                WriteEnd& end);
 
 }  // namespace burnmark

@@ -111,12 +111,6 @@ void CopyPageModel::SetBar21Position(int32_t position) {
     Notify();
 }
 
-void CopyPageModel::SetBar21Maximum(int32_t maximum) {
-    if (bar21_.maximum == maximum) return;
-    bar21_.maximum = maximum;
-    Notify();
-}
-
 void CopyPageModel::SetBar2Visible(bool visible) {
     if (bar2_.visible == visible) return;
     bar2_.visible = visible;

@@ -136,7 +136,6 @@ public:
     const ProgressBarState& ProgressBar2() const { return bar2_; }
     void SetBar21Visible(bool visible);
     void SetBar21Position(int32_t position);
-    void SetBar21Maximum(int32_t maximum);
     void SetBar2Visible(bool visible);
     void SetBar2Position(int32_t position);
     void SetBar2Maximum(int32_t maximum);

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 
 #include "operations/operation_frame.h"
 
@@ -26,7 +28,7 @@ public:
     DownloadOperations& operator=(const DownloadOperations&) = delete;
 
     // The main area, from the device's start bank on.
-    bool program_1Click(int mode);
+    bool program_1Click(OperationMode mode);
     // The extended area; no set-up of its own, it runs right after program.
     bool ProgramExtArea();
     // The whole buffer into the programmer's RAM, nothing programmed; no
@@ -40,11 +42,12 @@ public:
 
 private:
     bool OpenProgramStep(CopyStep step);
-    struct ChunkPlan;
-
-    bool SendChunk(const ChunkPlan& plan, const TransferChunk& chunk);
+    // What program writes: the fuse map of an 8-bit device that has one, else
+    // the data buffer, locked into lock. None when it cannot be had (its text
+    // shown).
+    std::optional<std::span<const uint8_t>> ProgramSource(bool wide, BufferLock& lock);
     void ProgRerun();
-    void ProgramWithExtArea(int mode, bool rerun);
+    void ProgramWithExtArea(OperationMode mode, bool rerun);
 
     OperationFrame& frame_;
     DeviceRecord& device_;

@@ -163,6 +163,15 @@ bool OperationFrame::RunFirstSetup() {
     return link_.FirstSetup(MakeSetupDevice(device_, IsFirstSetup(device_.Manufacturer)));
 }
 
+bool OperationFrame::SetUpForMode(CopyStep step, OperationMode mode) {
+    if (!DeviceUsable()) return false;
+    if (mode == OperationMode::Rerun) {
+        page_.Hide(step, StepImage::Pass);
+        page_.Show(step, StepImage::Working);
+    }
+    return mode == OperationMode::RunStep || RunFirstSetup();
+}
+
 void OperationFrame::FailStep(CopyStep step) {
     page_.Hide(step, StepImage::Working);
     page_.Hide(step, StepImage::Pass);
@@ -181,9 +190,9 @@ bool OperationFrame::ExtAreaNotEmpty() const {
 }
 
 void OperationFrame::PassSoundIfDue(bool ignoreRun) {
-    // After Stop, RunActive is 0 while the run is still going: the run alone
+    // After Stop, RunActive is clear while the run is still going: the run alone
     // decides its sound.
-    if (page_.Visible(StatusImage::Pass) && (ignoreRun || (Run.RunActive == 0 && runDepth_ == 0)))
+    if (page_.Visible(StatusImage::Pass) && (ignoreRun || (!Run.RunActive && runDepth_ == 0)))
         sounds_.PassSound();
 }
 
@@ -244,14 +253,14 @@ BufferLock OperationFrame::LockDataBuffer() {
     return lock;
 }
 
-void OperationFrame::ResetForRerun(CopyStep step, uint32_t& guard) {
-    guard = 1;
+void OperationFrame::ResetForRerun(CopyStep step, bool& guard) {
+    guard = true;
     UpdateCopyButtons(1);
     page_.Show(step, StepImage::Ready);
     page_.Show(step, StepImage::Working);
     page_.Show(StatusImage::Pass);
     page_.Show(StatusImage::Wait);
-    guard = 0;
+    guard = false;
 }
 
 }  // namespace burnmark

@@ -25,10 +25,12 @@
 
 namespace burnmark {
 
-// The mode every operation procedure takes.
-inline constexpr int kModeReady = 0;  // from the step's ready picture: set-up first
-inline constexpr int kModeRun = 1;    // a step of the automatic run: the run did the set-up
-inline constexpr int kModeRerun = 2;  // from the pass or fail picture: working picture, set-up
+// The mode every operation procedure takes: where it was started from.
+enum class OperationMode {
+    Ready = 0,    // from the step's ready picture: set-up first
+    RunStep = 1,  // a step of the automatic run: the run did the set-up
+    Rerun = 2,    // from the pass or fail picture: working picture, set-up
+};
 
 // Texts of the operations.
 inline constexpr const char* kErrNoBufferHandle = " Insufficient memory for GlobalAlloc! ";
@@ -47,13 +49,13 @@ inline constexpr const char* kUserStopText = "User Stop";
 // handler of its step resets the pictures (its pump may deliver another click);
 // an operation that finds its own guard set sends nothing and returns true.
 struct OperationGuards {
-    uint32_t EraseGuard = 0;
-    uint32_t BlankGuard = 0;
-    uint32_t ProgramGuard = 0;
-    uint32_t VerifyGuard = 0;
-    uint32_t ReadGuard = 0;
-    uint32_t ConfirmGuard = 0;
-    uint32_t SecurityGuard = 0;
+    bool EraseGuard = false;
+    bool BlankGuard = false;
+    bool ProgramGuard = false;
+    bool VerifyGuard = false;
+    bool ReadGuard = false;
+    bool ConfirmGuard = false;
+    bool SecurityGuard = false;
 };
 
 // One 64 KB transfer block of an operation.
@@ -131,7 +133,7 @@ public:
     // A pass or fail picture's reset before the step runs again: the guard is
     // held while UpdateCopyButtons pumps, so a click on the same step
     // meanwhile sends nothing.
-    void ResetForRerun(CopyStep step, uint32_t& guard);
+    void ResetForRerun(CopyStep step, bool& guard);
 
     // --- Shared by the operations ----------------------------------------------
     // The device is usable for the programmer: its definition loaded completely
@@ -139,6 +141,11 @@ public:
     bool DeviceUsable() const;
     // FirstSetup for the selected device.
     bool RunFirstSetup();
+    // The set-up a mode asks for: Ready sets the programmer up, Rerun first
+    // shows the step's working picture over its pass picture, and RunStep
+    // works on the run's set-up. False when the device is not usable or the
+    // set-up failed.
+    bool SetUpForMode(CopyStep step, OperationMode mode);
     // The step's failed picture: working and pass hidden, fail shown, then the
     // failure display.
     void FailStep(CopyStep step);

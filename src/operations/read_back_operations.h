@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 
 #include "buffer/buffer_sizing.h"
 #include "buffer/checksum_view.h"
@@ -17,6 +19,8 @@
 #include "operations/verify_error_list.h"
 
 namespace burnmark {
+
+struct ChipArea;
 
 // The option pages' side of a read: what the programmer derived from the chip
 // goes into the option words and the stored option values. Until one is
@@ -69,17 +73,12 @@ public:
     // device's read_mode names, the checksum, and for option types 2 and 3
     // the option words. True when everything it read arrived.
     bool readClick();
-    // The four area reads; each shows its outcome on the Read step.
-    bool ReadChip64K();
-    bool ReadChipExtArea();
-    bool ReadChip128K();
-    bool ReadChipExtArea128K();
 
     // --- Verify and confirm ----------------------------------------------------------
     // Option type 1: on the programmer; others: the main area read back and
     // compared with the buffer (or the fuse map).
-    bool verify_1Click(int mode);
-    bool ConfirmDevice(int mode);
+    bool verify_1Click(OperationMode mode);
+    bool ConfirmDevice(OperationMode mode);
     bool ConfirmExtArea();
     bool VerifyExtArea();
 
@@ -97,7 +96,8 @@ public:
 private:
     struct CompareKind;
 
-    // Read (chip_read.cpp).
+    // Read (chip_read.cpp). One area, main or extended, 8-bit or 16-bit, into
+    // the buffer (or the fuse map); shows its outcome on the Read step.
     bool ReadArea(bool wide, bool ext);
     // Option type 1: the chip option block and the programmer's checksum.
     bool ReadOptionBlock(bool wide);
@@ -112,10 +112,21 @@ private:
     void ReOffer(CopyStep own, bool withEraseAndCheck, bool runReady);
 
     // Compare (chip_compare.cpp).
-    bool CompareArea(const CompareKind& kind, int mode);
+    bool CompareArea(const CompareKind& kind, OperationMode mode);
+    // The set-up the compare's mode asks for; false when it failed (the step
+    // shows it).
+    bool CompareSetUp(const CompareKind& kind, OperationMode mode);
+    // What the chip is compared with: the fuse map, or the data buffer locked
+    // into lock. None when it cannot be had (its text shown).
+    std::optional<std::span<const uint8_t>> CompareSide(const ChipArea& area, BufferLock& lock);
+    // The step's outcome once every chunk was compared.
+    bool CompareOutcome(CopyStep step, bool mainArea, bool mainVerify, int32_t errors);
+    // A read or compare that failed: its text (if any), the step's failed
+    // picture, and no good read to confirm.
+    bool FailReadBack(CopyStep step, const char* message = nullptr);
     bool OnProgrammerVerify(CopyStep step, int passes);
     void VerifyStep(bool ignoreRunForSound);
-    void ConfirmStep(int mode);
+    void ConfirmStep(OperationMode mode);
     void ConfirmRerun();
 
     OperationFrame& frame_;

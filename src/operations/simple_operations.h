@@ -37,9 +37,9 @@ public:
     void SetOptionDataSender(OptionDataSender* sender) { optionSender_ = sender; }
 
     // True on a pass (or when the step's guard is set), false on a failure.
-    bool erase_1Click(int mode);
-    bool check_1Click(int mode);
-    bool ProtectDevice(int mode);
+    bool erase_1Click(OperationMode mode);
+    bool check_1Click(OperationMode mode);
+    bool ProtectDevice(OperationMode mode);
 
     // --- Copy-page picture handlers ---------------------------------------------------
     void erace_nClick();
@@ -55,7 +55,17 @@ public:
 private:
     struct SimpleOperation;
 
-    bool RunSimple(const SimpleOperation& op, int mode);
+    bool RunSimple(const SimpleOperation& op, OperationMode mode);
+    // ProgressBar21 shown at 10 in place of ProgressBar2, the step working.
+    void OpenStep(CopyStep step);
+    // The start words of erase and blank check; returns their small size.
+    uint16_t SetStartWords(const SimpleOperation& op);
+    // Protect's option words to the programmer (the option-page window's
+    // send, then the first 64 words at 0x0B80). False when one failed (its
+    // text shown).
+    bool WriteOptionWords();
+    // The routine with ProgressBar21 at bar, its status, and the step's pass.
+    bool RunRoutine(CopyStep step, uint16_t operation, const char* executeText, int32_t bar);
     // ProgressBar21 full and hidden, ProgressBar2 shown: the end of every pass.
     bool Finish();
     void EraseRerun();

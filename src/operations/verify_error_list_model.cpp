@@ -56,7 +56,7 @@ void VerifyErrorListModel::Show() {
 
 void VerifyErrorListModel::ResetList() {
     Select(1);
-    firstRowShown_ = 0;
+    firstRowShown_ = false;
     raisedForCompare_ = false;
     ClearVerifyErrors();
 }
@@ -106,10 +106,10 @@ bool VerifyErrorListModel::PutRow(int32_t index, uint32_t bufferAddress, uint32_
     if (view_) view_->ListRowsChanged(row, row);
     // The first row of a compare is shown at once; later rows wait for the
     // operator's click so that the view does not change under the reader.
-    if (firstRowShown_ == 0) {
+    if (!firstRowShown_) {
         Select(1);
         ShowBitDifference();
-        firstRowShown_ = 1;
+        firstRowShown_ = true;
     }
     return true;
 }

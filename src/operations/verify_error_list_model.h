@@ -84,7 +84,7 @@ public:
     const std::string& BitCell(int column, int row) const;
 
     int32_t SelectedErrorRow() const { return selectedErrorRow_; }
-    uint8_t FirstRowShown() const { return firstRowShown_; }
+    bool FirstRowShown() const { return firstRowShown_; }
 
 private:
     // Writes one row from its value texts; false when the index is refused.
@@ -98,7 +98,7 @@ private:
     std::array<std::array<std::string, kVerifyListColumns>, kVerifyListGridRows> list_{};
     std::array<std::array<std::string, kBitViewColumns>, kBitViewRows> bits_{};
     int32_t selectedErrorRow_ = 0;
-    uint8_t firstRowShown_ = 0;
+    bool firstRowShown_ = false;
     // The window is up and has been raised for the compare that is listing.
     bool windowUp_ = false;
     bool raisedForCompare_ = false;

@@ -49,8 +49,6 @@ public:
     CopyPageController(const CopyPageController&) = delete;
     CopyPageController& operator=(const CopyPageController&) = delete;
 
-    void SetHandlers(CopyPageHandlers handlers) { handlers_ = std::move(handlers); }
-
     // CopyPageView: shows what changed since the last time.
     void Changed() override;
 

@@ -176,7 +176,23 @@ void TVerify_error::BuildLayout() {
     title->setPalette(navy);
 
     auto* delegate = new GridCellDelegate(this);
+    BuildErrorGrid(message, delegate);
 
+    MakeLabel("Label1", "Item  Address  HEX  F E D C B A 9 8  7 6 5 4 3  2 1 0   ASCII ", message,
+              QPoint(17, 266), kBitCaptionPixels);
+    BuildBitGrid(message, delegate);
+
+    exit_ = new QPushButton(QStringLiteral("&Exit"), message);
+    exit_->setObjectName(QStringLiteral("BitBtn2"));
+    exit_->setGeometry(362, 389, 92, 44);
+    connect(exit_, &QPushButton::clicked, this, &TVerify_error::BitBtn2Click);
+
+    // Thin raised edges along the top and the left.
+    MakePanel("Panel1", message, QRect(0, 0, kClientWidth, 3));
+    MakePanel("Panel3", message, QRect(0, 0, 3, kClientHeight));
+}
+
+void TVerify_error::BuildErrorGrid(QWidget* message, QAbstractItemDelegate* delegate) {
     errorCells_ = new VerifyGridCells(model_, VerifyGridCells::Grid::List, this);
     errorGrid_ = new QTableView(message);
     errorGrid_->setObjectName(QStringLiteral("Verify_Error_List"));
@@ -214,10 +230,9 @@ void TVerify_error::BuildLayout() {
     connect(errorGrid_, &QTableView::clicked, this, [this](const QModelIndex& index) {
         if (index.isValid()) ListCellChosen(index.column(), index.row() + 1);
     });
+}
 
-    MakeLabel("Label1", "Item  Address  HEX  F E D C B A 9 8  7 6 5 4 3  2 1 0   ASCII ", message,
-              QPoint(17, 266), kBitCaptionPixels);
-
+void TVerify_error::BuildBitGrid(QWidget* message, QAbstractItemDelegate* delegate) {
     bitCells_ = new VerifyGridCells(model_, VerifyGridCells::Grid::Bits, this);
     bitGrid_ = new QTableView(message);
     bitGrid_->setObjectName(QStringLiteral("Check_Different"));
@@ -239,15 +254,6 @@ void TVerify_error::BuildLayout() {
     bitGrid_->verticalHeader()->setDefaultSectionSize(kBitRowHeight);
     for (int column = 0; column < kBitViewColumns; ++column)
         bitGrid_->setColumnWidth(column, kBitWidths[column]);
-
-    exit_ = new QPushButton(QStringLiteral("&Exit"), message);
-    exit_->setObjectName(QStringLiteral("BitBtn2"));
-    exit_->setGeometry(362, 389, 92, 44);
-    connect(exit_, &QPushButton::clicked, this, &TVerify_error::BitBtn2Click);
-
-    // Thin raised edges along the top and the left.
-    MakePanel("Panel1", message, QRect(0, 0, kClientWidth, 3));
-    MakePanel("Panel3", message, QRect(0, 0, 3, kClientHeight));
 }
 
 void TVerify_error::PlaceOverCopyPage() {

@@ -7,6 +7,7 @@
 
 #include "operations/verify_error_list_model.h"
 
+class QAbstractItemDelegate;
 class QLabel;
 class QPushButton;
 class QTableView;
@@ -49,6 +50,9 @@ private:
     void BringUp() override;
 
     void BuildLayout();
+    // The list of differences and the bit view of the chosen one.
+    void BuildErrorGrid(QWidget* message, QAbstractItemDelegate* delegate);
+    void BuildBitGrid(QWidget* message, QAbstractItemDelegate* delegate);
     // Over the main window's Copy page, wherever the main window is now.
     void PlaceOverCopyPage();
     // A cell the operator selected or clicked (grid index, headings excluded).

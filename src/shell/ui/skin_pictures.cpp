@@ -99,23 +99,30 @@ QPointF At(const QRectF& b, qreal x, qreal y) {
     return {b.left() + b.width() * x, b.top() + b.height() * y};
 }
 
-void DrawGlyph(QPainter& p, SkinGlyph glyph, const QRectF& b, const QColor& ink) {
-    const qreal w = b.width();
-    QPen pen(ink, std::max(1.2, w * 0.11), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    p.save();
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    auto line = [&](qreal x1, qreal y1, qreal x2, qreal y2) {
-        p.drawLine(At(b, x1, y1), At(b, x2, y2));
-    };
-    auto disc = [&](qreal x, qreal y, qreal r) {
-        p.save();
+// What a glyph is drawn with: the painter, its box (w wide), the ink and the
+// glyph's pen, with the strokes several glyphs share.
+struct GlyphCanvas {
+    QPainter& p;
+    const QRectF& b;
+    const QColor& ink;
+    qreal w;
+    QPen pen;
+
+    QPointF At(qreal x, qreal y) const { return burnmark::At(b, x, y); }
+    QSizeF Square(qreal x, qreal y) const { return {w * x, w * y}; }
+    void Line(qreal x1, qreal y1, qreal x2, qreal y2) const { p.drawLine(At(x1, y1), At(x2, y2)); }
+    // The following shapes are filled with the ink.
+    void Solid() const {
         p.setPen(Qt::NoPen);
         p.setBrush(ink);
-        p.drawEllipse(At(b, x, y), w * r, w * r);
+    }
+    void Disc(qreal x, qreal y, qreal r) const {
+        p.save();
+        Solid();
+        p.drawEllipse(At(x, y), w * r, w * r);
         p.restore();
-    };
-    auto arrowHead = [&](QPointF tip, qreal angleDegrees, qreal length) {
+    }
+    void ArrowHead(QPointF tip, qreal angleDegrees, qreal length) const {
         const qreal a = qDegreesToRadians(angleDegrees);
         QPainterPath head;
         head.moveTo(tip);
@@ -123,176 +130,212 @@ void DrawGlyph(QPainter& p, SkinGlyph glyph, const QRectF& b, const QColor& ink)
         head.lineTo(tip - QPointF(std::cos(a + 0.5), std::sin(a + 0.5)) * length);
         head.closeSubpath();
         p.save();
-        p.setPen(Qt::NoPen);
-        p.setBrush(ink);
+        Solid();
         p.drawPath(head);
         p.restore();
-    };
-    switch (glyph) {
-        case SkinGlyph::None:
-            break;
-        case SkinGlyph::Parameters:
-            line(0.06, 0.22, 0.94, 0.22);
-            line(0.06, 0.5, 0.94, 0.5);
-            line(0.06, 0.78, 0.94, 0.78);
-            disc(0.32, 0.22, 0.12);
-            disc(0.7, 0.5, 0.12);
-            disc(0.46, 0.78, 0.12);
-            break;
-        case SkinGlyph::About:
-            p.drawEllipse(At(b, 0.5, 0.5), w * 0.42, w * 0.42);
-            disc(0.5, 0.3, 0.075);
-            line(0.5, 0.46, 0.5, 0.74);
-            break;
-        case SkinGlyph::Exit: {
-            const QRectF ring(At(b, 0.12, 0.14), QSizeF(w * 0.76, w * 0.76));
-            p.drawArc(ring, 120 * 16, 300 * 16);
-            line(0.5, 0.06, 0.5, 0.46);
-            break;
-        }
-        case SkinGlyph::Stop:
-            p.setPen(Qt::NoPen);
-            p.setBrush(ink);
-            p.drawRoundedRect(QRectF(At(b, 0.2, 0.2), QSizeF(w * 0.6, w * 0.6)), w * 0.08,
-                              w * 0.08);
-            break;
-        case SkinGlyph::Run: {
-            QPainterPath t;
-            t.moveTo(At(b, 0.26, 0.16));
-            t.lineTo(At(b, 0.84, 0.5));
-            t.lineTo(At(b, 0.26, 0.84));
-            t.closeSubpath();
-            p.setPen(QPen(ink, w * 0.06, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            p.setBrush(ink);
-            p.drawPath(t);
-            break;
-        }
-        case SkinGlyph::Repeat: {
-            const QRectF ring(At(b, 0.14, 0.14), QSizeF(w * 0.72, w * 0.72));
-            p.drawArc(ring, 90 * 16, 280 * 16);
-            arrowHead(At(b, 0.62, 0.15), 0, w * 0.26);
-            break;
-        }
-        case SkinGlyph::Sum:
-            p.drawPolyline(
-                QPolygonF({At(b, 0.8, 0.22), At(b, 0.8, 0.12), At(b, 0.22, 0.12), At(b, 0.55, 0.5),
-                           At(b, 0.22, 0.88), At(b, 0.8, 0.88), At(b, 0.8, 0.78)}));
-            break;
-        case SkinGlyph::Block: {
-            p.drawRoundedRect(QRectF(At(b, 0.1, 0.1), QSizeF(w * 0.5, w * 0.5)), w * 0.06,
-                              w * 0.06);
-            QColor fill = ink;
-            fill.setAlphaF(0.35);
-            p.setBrush(fill);
-            p.drawRoundedRect(QRectF(At(b, 0.4, 0.4), QSizeF(w * 0.5, w * 0.5)), w * 0.06,
-                              w * 0.06);
-            break;
-        }
-        case SkinGlyph::Fill:
-            p.drawRoundedRect(QRectF(At(b, 0.14, 0.1), QSizeF(w * 0.72, w * 0.8)), w * 0.06,
-                              w * 0.06);
-            p.setPen(Qt::NoPen);
-            p.setBrush(ink);
-            for (int i = 0; i < 3; ++i)
-                p.drawRect(QRectF(At(b, 0.26, 0.42 + i * 0.15), QSizeF(w * 0.48, w * 0.09)));
-            break;
-        case SkinGlyph::Find:
-            p.drawEllipse(At(b, 0.42, 0.42), w * 0.26, w * 0.26);
-            line(0.62, 0.62, 0.88, 0.88);
-            break;
-        case SkinGlyph::FindNext:
-            p.drawEllipse(At(b, 0.36, 0.4), w * 0.22, w * 0.22);
-            line(0.52, 0.56, 0.68, 0.72);
-            line(0.62, 0.2, 0.9, 0.2);
-            arrowHead(At(b, 0.96, 0.2), 0, w * 0.2);
-            break;
-        case SkinGlyph::Ok:
-            p.drawPolyline(QPolygonF({At(b, 0.16, 0.54), At(b, 0.4, 0.78), At(b, 0.86, 0.24)}));
-            break;
-        case SkinGlyph::Cancel:
-            line(0.2, 0.2, 0.8, 0.8);
-            line(0.8, 0.2, 0.2, 0.8);
-            break;
-        case SkinGlyph::Chip: {
-            p.save();
-            p.setPen(QPen(ink, std::max(1.0, w * 0.07), Qt::SolidLine, Qt::FlatCap));
-            for (int i = 0; i < 4; ++i) {
-                const qreal y = 0.24 + i * 0.175;
-                line(0.06, y, 0.24, y);
-                line(0.76, y, 0.94, y);
-            }
-            p.restore();
-            p.setPen(Qt::NoPen);
-            p.setBrush(ink);
-            p.drawRoundedRect(QRectF(At(b, 0.24, 0.1), QSizeF(w * 0.52, w * 0.8)), w * 0.05,
-                              w * 0.05);
-            break;
-        }
-        case SkinGlyph::Load:
-            p.drawPolyline(QPolygonF(
-                {At(b, 0.12, 0.6), At(b, 0.12, 0.86), At(b, 0.88, 0.86), At(b, 0.88, 0.6)}));
-            line(0.5, 0.08, 0.5, 0.5);
-            arrowHead(At(b, 0.5, 0.7), 90, w * 0.3);
-            break;
-        case SkinGlyph::Erase: {
-            p.save();
-            p.translate(At(b, 0.5, 0.46));
-            p.rotate(-40);
-            const QRectF body(-w * 0.34, -w * 0.16, w * 0.68, w * 0.32);
-            p.drawRoundedRect(body, w * 0.05, w * 0.05);
-            p.setPen(Qt::NoPen);
-            p.setBrush(ink);
-            p.drawRoundedRect(QRectF(body.left(), body.top(), body.width() * 0.42, body.height()),
-                              w * 0.05, w * 0.05);
-            p.restore();
-            line(0.14, 0.88, 0.86, 0.88);
-            break;
-        }
-        case SkinGlyph::Blank: {
-            QPen dashed = pen;
-            dashed.setWidthF(std::max(1.0, w * 0.08));
-            dashed.setDashPattern({1.6, 1.6});
-            p.setPen(dashed);
-            p.drawRect(QRectF(At(b, 0.14, 0.14), QSizeF(w * 0.72, w * 0.72)));
-            break;
-        }
-        case SkinGlyph::Program: {
-            QPainterPath bolt;
-            bolt.moveTo(At(b, 0.6, 0.04));
-            bolt.lineTo(At(b, 0.22, 0.56));
-            bolt.lineTo(At(b, 0.48, 0.56));
-            bolt.lineTo(At(b, 0.38, 0.96));
-            bolt.lineTo(At(b, 0.8, 0.4));
-            bolt.lineTo(At(b, 0.54, 0.4));
-            bolt.closeSubpath();
-            p.setPen(QPen(ink, w * 0.04, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            p.setBrush(ink);
-            p.drawPath(bolt);
-            break;
-        }
-        case SkinGlyph::Verify:
-            p.drawEllipse(At(b, 0.5, 0.5), w * 0.42, w * 0.42);
-            p.drawPolyline(QPolygonF({At(b, 0.3, 0.52), At(b, 0.45, 0.67), At(b, 0.72, 0.36)}));
-            break;
-        case SkinGlyph::BugList:
-            for (int i = 0; i < 3; ++i) {
-                const qreal y = 0.22 + i * 0.28;
-                disc(0.16, y, 0.07);
-                line(0.34, y, 0.9, y);
-            }
-            break;
-        case SkinGlyph::Security: {
-            const QRectF shackle(At(b, 0.28, 0.06), QSizeF(w * 0.44, w * 0.5));
-            p.drawArc(shackle, 0, 180 * 16);
-            line(0.28, 0.31, 0.28, 0.46);
-            line(0.72, 0.31, 0.72, 0.46);
-            p.setPen(Qt::NoPen);
-            p.setBrush(ink);
-            p.drawRoundedRect(QRectF(At(b, 0.14, 0.44), QSizeF(w * 0.72, w * 0.5)), w * 0.07,
-                              w * 0.07);
-            break;
-        }
     }
+    // A closed path through the points, filled and outlined with a pen of width.
+    void FilledPath(std::initializer_list<QPointF> points, qreal width) const {
+        QPainterPath path;
+        path.moveTo(*points.begin());
+        for (auto it = points.begin() + 1; it != points.end(); ++it) path.lineTo(*it);
+        path.closeSubpath();
+        p.setPen(QPen(ink, w * width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(ink);
+        p.drawPath(path);
+    }
+};
+
+// ---- The window bar's glyphs ----
+
+void DrawParameters(GlyphCanvas& g) {
+    g.Line(0.06, 0.22, 0.94, 0.22);
+    g.Line(0.06, 0.5, 0.94, 0.5);
+    g.Line(0.06, 0.78, 0.94, 0.78);
+    g.Disc(0.32, 0.22, 0.12);
+    g.Disc(0.7, 0.5, 0.12);
+    g.Disc(0.46, 0.78, 0.12);
+}
+
+void DrawAbout(GlyphCanvas& g) {
+    g.p.drawEllipse(g.At(0.5, 0.5), g.w * 0.42, g.w * 0.42);
+    g.Disc(0.5, 0.3, 0.075);
+    g.Line(0.5, 0.46, 0.5, 0.74);
+}
+
+void DrawExit(GlyphCanvas& g) {
+    g.p.drawArc(QRectF(g.At(0.12, 0.14), g.Square(0.76, 0.76)), 120 * 16, 300 * 16);
+    g.Line(0.5, 0.06, 0.5, 0.46);
+}
+
+void DrawStop(GlyphCanvas& g) {
+    g.Solid();
+    g.p.drawRoundedRect(QRectF(g.At(0.2, 0.2), g.Square(0.6, 0.6)), g.w * 0.08, g.w * 0.08);
+}
+
+void DrawRun(GlyphCanvas& g) {
+    g.FilledPath({g.At(0.26, 0.16), g.At(0.84, 0.5), g.At(0.26, 0.84)}, 0.06);
+}
+
+void DrawRepeat(GlyphCanvas& g) {
+    g.p.drawArc(QRectF(g.At(0.14, 0.14), g.Square(0.72, 0.72)), 90 * 16, 280 * 16);
+    g.ArrowHead(g.At(0.62, 0.15), 0, g.w * 0.26);
+}
+
+// ---- The editor's glyphs ----
+
+void DrawSum(GlyphCanvas& g) {
+    g.p.drawPolyline(QPolygonF({g.At(0.8, 0.22), g.At(0.8, 0.12), g.At(0.22, 0.12), g.At(0.55, 0.5),
+                                g.At(0.22, 0.88), g.At(0.8, 0.88), g.At(0.8, 0.78)}));
+}
+
+void DrawBlock(GlyphCanvas& g) {
+    g.p.drawRoundedRect(QRectF(g.At(0.1, 0.1), g.Square(0.5, 0.5)), g.w * 0.06, g.w * 0.06);
+    QColor fill = g.ink;
+    fill.setAlphaF(0.35);
+    g.p.setBrush(fill);
+    g.p.drawRoundedRect(QRectF(g.At(0.4, 0.4), g.Square(0.5, 0.5)), g.w * 0.06, g.w * 0.06);
+}
+
+void DrawFill(GlyphCanvas& g) {
+    g.p.drawRoundedRect(QRectF(g.At(0.14, 0.1), g.Square(0.72, 0.8)), g.w * 0.06, g.w * 0.06);
+    g.Solid();
+    for (int i = 0; i < 3; ++i)
+        g.p.drawRect(QRectF(g.At(0.26, 0.42 + i * 0.15), g.Square(0.48, 0.09)));
+}
+
+void DrawFind(GlyphCanvas& g) {
+    g.p.drawEllipse(g.At(0.42, 0.42), g.w * 0.26, g.w * 0.26);
+    g.Line(0.62, 0.62, 0.88, 0.88);
+}
+
+void DrawFindNext(GlyphCanvas& g) {
+    g.p.drawEllipse(g.At(0.36, 0.4), g.w * 0.22, g.w * 0.22);
+    g.Line(0.52, 0.56, 0.68, 0.72);
+    g.Line(0.62, 0.2, 0.9, 0.2);
+    g.ArrowHead(g.At(0.96, 0.2), 0, g.w * 0.2);
+}
+
+void DrawOk(GlyphCanvas& g) {
+    g.p.drawPolyline(QPolygonF({g.At(0.16, 0.54), g.At(0.4, 0.78), g.At(0.86, 0.24)}));
+}
+
+void DrawCancel(GlyphCanvas& g) {
+    g.Line(0.2, 0.2, 0.8, 0.8);
+    g.Line(0.8, 0.2, 0.2, 0.8);
+}
+
+// ---- The Copy page's step glyphs ----
+
+void DrawChip(GlyphCanvas& g) {
+    g.p.save();
+    g.p.setPen(QPen(g.ink, std::max(1.0, g.w * 0.07), Qt::SolidLine, Qt::FlatCap));
+    for (int i = 0; i < 4; ++i) {
+        const qreal y = 0.24 + i * 0.175;
+        g.Line(0.06, y, 0.24, y);
+        g.Line(0.76, y, 0.94, y);
+    }
+    g.p.restore();
+    g.Solid();
+    g.p.drawRoundedRect(QRectF(g.At(0.24, 0.1), g.Square(0.52, 0.8)), g.w * 0.05, g.w * 0.05);
+}
+
+void DrawLoad(GlyphCanvas& g) {
+    g.p.drawPolyline(
+        QPolygonF({g.At(0.12, 0.6), g.At(0.12, 0.86), g.At(0.88, 0.86), g.At(0.88, 0.6)}));
+    g.Line(0.5, 0.08, 0.5, 0.5);
+    g.ArrowHead(g.At(0.5, 0.7), 90, g.w * 0.3);
+}
+
+void DrawErase(GlyphCanvas& g) {
+    const qreal w = g.w;
+    g.p.save();
+    g.p.translate(g.At(0.5, 0.46));
+    g.p.rotate(-40);
+    const QRectF body(-w * 0.34, -w * 0.16, w * 0.68, w * 0.32);
+    g.p.drawRoundedRect(body, w * 0.05, w * 0.05);
+    g.Solid();
+    g.p.drawRoundedRect(QRectF(body.left(), body.top(), body.width() * 0.42, body.height()),
+                        w * 0.05, w * 0.05);
+    g.p.restore();
+    g.Line(0.14, 0.88, 0.86, 0.88);
+}
+
+void DrawBlank(GlyphCanvas& g) {
+    QPen dashed = g.pen;
+    dashed.setWidthF(std::max(1.0, g.w * 0.08));
+    dashed.setDashPattern({1.6, 1.6});
+    g.p.setPen(dashed);
+    g.p.drawRect(QRectF(g.At(0.14, 0.14), g.Square(0.72, 0.72)));
+}
+
+void DrawProgram(GlyphCanvas& g) {
+    g.FilledPath({g.At(0.6, 0.04), g.At(0.22, 0.56), g.At(0.48, 0.56), g.At(0.38, 0.96),
+                  g.At(0.8, 0.4), g.At(0.54, 0.4)},
+                 0.04);
+}
+
+void DrawVerify(GlyphCanvas& g) {
+    g.p.drawEllipse(g.At(0.5, 0.5), g.w * 0.42, g.w * 0.42);
+    g.p.drawPolyline(QPolygonF({g.At(0.3, 0.52), g.At(0.45, 0.67), g.At(0.72, 0.36)}));
+}
+
+void DrawBugList(GlyphCanvas& g) {
+    for (int i = 0; i < 3; ++i) {
+        const qreal y = 0.22 + i * 0.28;
+        g.Disc(0.16, y, 0.07);
+        g.Line(0.34, y, 0.9, y);
+    }
+}
+
+void DrawSecurity(GlyphCanvas& g) {
+    g.p.drawArc(QRectF(g.At(0.28, 0.06), g.Square(0.44, 0.5)), 0, 180 * 16);
+    g.Line(0.28, 0.31, 0.28, 0.46);
+    g.Line(0.72, 0.31, 0.72, 0.46);
+    g.Solid();
+    g.p.drawRoundedRect(QRectF(g.At(0.14, 0.44), g.Square(0.72, 0.5)), g.w * 0.07, g.w * 0.07);
+}
+
+struct GlyphShape {
+    SkinGlyph glyph;
+    void (*draw)(GlyphCanvas&);
+};
+
+constexpr GlyphShape kGlyphShapes[] = {
+    {SkinGlyph::Parameters, DrawParameters},
+    {SkinGlyph::About, DrawAbout},
+    {SkinGlyph::Exit, DrawExit},
+    {SkinGlyph::Stop, DrawStop},
+    {SkinGlyph::Run, DrawRun},
+    {SkinGlyph::Repeat, DrawRepeat},
+    {SkinGlyph::Sum, DrawSum},
+    {SkinGlyph::Block, DrawBlock},
+    {SkinGlyph::Fill, DrawFill},
+    {SkinGlyph::Find, DrawFind},
+    {SkinGlyph::FindNext, DrawFindNext},
+    {SkinGlyph::Ok, DrawOk},
+    {SkinGlyph::Cancel, DrawCancel},
+    {SkinGlyph::Chip, DrawChip},
+    {SkinGlyph::Load, DrawLoad},
+    {SkinGlyph::Erase, DrawErase},
+    {SkinGlyph::Blank, DrawBlank},
+    {SkinGlyph::Program, DrawProgram},
+    {SkinGlyph::Verify, DrawVerify},
+    {SkinGlyph::BugList, DrawBugList},
+    {SkinGlyph::Security, DrawSecurity},
+};
+
+// Draws the glyph in the box b with a round pen of the ink; None draws nothing.
+void DrawGlyph(QPainter& p, SkinGlyph glyph, const QRectF& b, const QColor& ink) {
+    const qreal w = b.width();
+    GlyphCanvas canvas{
+        p, b, ink, w,
+        QPen(ink, std::max(1.2, w * 0.11), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin)};
+    p.save();
+    p.setPen(canvas.pen);
+    p.setBrush(Qt::NoBrush);
+    for (const GlyphShape& shape : kGlyphShapes)
+        if (shape.glyph == glyph) shape.draw(canvas);
     p.restore();
 }
 
@@ -380,6 +423,44 @@ struct Lcg {
     qreal Unit() { return (Next() & 0xFFFF) / 65535.0; }
 };
 
+// Faint traces of a circuit board over the backdrop.
+void DrawBoardTraces(QPainter& p) {
+    Lcg random{0x5EED1234u};
+    p.setBrush(Qt::NoBrush);
+    for (int i = 0; i < 70; ++i) {
+        QPointF at(random.Unit() * 552, 50 + random.Unit() * 390);
+        QPolygonF trace({at});
+        for (int leg = 0; leg < 3; ++leg) {
+            const qreal length = 20 + random.Unit() * 70;
+            const int direction = static_cast<int>(random.Next() % 4);
+            const QPointF steps[] = {{1, 0}, {0, 1}, {0.7071, 0.7071}, {0.7071, -0.7071}};
+            at += steps[direction] * length;
+            trace << at;
+        }
+        p.setPen(QPen(QColor(120, 160, 220, 16), 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(trace);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(130, 170, 230, 22));
+        p.drawEllipse(trace.front(), 2.0, 2.0);
+        p.drawEllipse(trace.back(), 2.0, 2.0);
+        p.setBrush(Qt::NoBrush);
+    }
+}
+
+// The title bar across the backdrop's top.
+void DrawTitleBar(QPainter& p) {
+    QLinearGradient bar(QPointF(0, 0), QPointF(0, 50));
+    bar.setColorAt(0, QColor("#2c3d5a"));
+    bar.setColorAt(1, QColor("#1c283c"));
+    p.fillRect(QRectF(0, 0, 552, 50), bar);
+    p.fillRect(QRectF(0, 49, 552, 1), QColor("#0b111b"));
+    p.fillRect(QRectF(0, 50, 552, 1), QColor("#3a4f70"));
+    QLinearGradient sheen(QPointF(0, 0), QPointF(0, 22));
+    sheen.setColorAt(0, QColor(255, 255, 255, 26));
+    sheen.setColorAt(1, QColor(255, 255, 255, 0));
+    p.fillRect(QRectF(0, 0, 552, 22), sheen);
+}
+
 // The product's mark on the title bar.
 void DrawProgrammerMark(QPainter& p) {
     QRadialGradient glow(QPointF(26, 22), 17);
@@ -406,21 +487,18 @@ void DrawProgrammerMark(QPainter& p) {
 
 }  // namespace
 
-QImage DrawButtonPicture(const ButtonFace& face, SkinLook look, QSize size, qreal dpr) {
-    QImage out = BlankImage(size, dpr);
-    QPainter p(&out);
-    Prepare(p);
-    const FaceColours c = ColoursOf(face.tone, look);
-    const bool pressed = look == SkinLook::Pressed;
-    // The pressed look sits one pixel lower and to the right.
-    QRectF r(1, 1, size.width() - 2.0, size.height() - 2.0);
-    if (pressed) r.adjust(1, 1, 0, 0);
-    const qreal radius = std::min(r.width(), r.height()) * 0.2;
+namespace {
 
+// The button's plate in the rectangle r: shadow, fill, gloss and the
+// highlight's ring.
+void DrawFacePlate(QPainter& p, const QRectF& r, SkinTone tone, SkinLook look,
+                   const FaceColours& c) {
+    const bool pressed = look == SkinLook::Pressed;
+    const qreal radius = std::min(r.width(), r.height()) * 0.2;
     // A soft shadow under a raised face; a pressed face has none.
     if (!pressed) {
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, face.tone == SkinTone::Plate ? 28 : 60));
+        p.setBrush(QColor(0, 0, 0, tone == SkinTone::Plate ? 28 : 60));
         p.drawRoundedRect(r.translated(0, 1), radius, radius);
     }
     QLinearGradient fill(r.topLeft(), r.bottomLeft());
@@ -433,7 +511,7 @@ QImage DrawButtonPicture(const ButtonFace& face, SkinLook look, QSize size, qrea
     if (!pressed) {
         // A gloss over the upper half.
         QLinearGradient gloss(r.topLeft(), QPointF(r.left(), r.center().y()));
-        gloss.setColorAt(0, QColor(255, 255, 255, face.tone == SkinTone::Plate ? 150 : 70));
+        gloss.setColorAt(0, QColor(255, 255, 255, tone == SkinTone::Plate ? 150 : 70));
         gloss.setColorAt(1, QColor(255, 255, 255, 0));
         p.setPen(Qt::NoPen);
         p.setBrush(gloss);
@@ -444,6 +522,19 @@ QImage DrawButtonPicture(const ButtonFace& face, SkinLook look, QSize size, qrea
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(r.adjusted(1, 1, -1, -1), radius * 0.9, radius * 0.9);
     }
+}
+
+}  // namespace
+
+QImage DrawButtonPicture(const ButtonFace& face, SkinLook look, QSize size, qreal dpr) {
+    QImage out = BlankImage(size, dpr);
+    QPainter p(&out);
+    Prepare(p);
+    const FaceColours c = ColoursOf(face.tone, look);
+    // The pressed look sits one pixel lower and to the right.
+    QRectF r(1, 1, size.width() - 2.0, size.height() - 2.0);
+    if (look == SkinLook::Pressed) r.adjust(1, 1, 0, 0);
+    DrawFacePlate(p, r, face.tone, look, c);
 
     const QRectF inner = r.adjusted(3, 3, -3, -3);
     if (face.label.isEmpty()) {
@@ -560,39 +651,8 @@ QImage DrawMainBackdrop(QSize pixels) {
     base.setColorAt(1, QColor("#101826"));
     p.fillRect(all, base);
 
-    // Faint traces of a circuit board.
-    Lcg random{0x5EED1234u};
-    p.setBrush(Qt::NoBrush);
-    for (int i = 0; i < 70; ++i) {
-        QPointF at(random.Unit() * 552, 50 + random.Unit() * 390);
-        QPolygonF trace({at});
-        for (int leg = 0; leg < 3; ++leg) {
-            const qreal length = 20 + random.Unit() * 70;
-            const int direction = static_cast<int>(random.Next() % 4);
-            const QPointF steps[] = {{1, 0}, {0, 1}, {0.7071, 0.7071}, {0.7071, -0.7071}};
-            at += steps[direction] * length;
-            trace << at;
-        }
-        p.setPen(QPen(QColor(120, 160, 220, 16), 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPolyline(trace);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(130, 170, 230, 22));
-        p.drawEllipse(trace.front(), 2.0, 2.0);
-        p.drawEllipse(trace.back(), 2.0, 2.0);
-        p.setBrush(Qt::NoBrush);
-    }
-
-    // The title bar.
-    QLinearGradient bar(QPointF(0, 0), QPointF(0, 50));
-    bar.setColorAt(0, QColor("#2c3d5a"));
-    bar.setColorAt(1, QColor("#1c283c"));
-    p.fillRect(QRectF(0, 0, 552, 50), bar);
-    p.fillRect(QRectF(0, 49, 552, 1), QColor("#0b111b"));
-    p.fillRect(QRectF(0, 50, 552, 1), QColor("#3a4f70"));
-    QLinearGradient sheen(QPointF(0, 0), QPointF(0, 22));
-    sheen.setColorAt(0, QColor(255, 255, 255, 26));
-    sheen.setColorAt(1, QColor(255, 255, 255, 0));
-    p.fillRect(QRectF(0, 0, 552, 22), sheen);
+    DrawBoardTraces(p);
+    DrawTitleBar(p);
 
     // Darker corners.
     QRadialGradient vignette(QPointF(276, 240), 380);

@@ -54,7 +54,7 @@ TEST_P(CompareShapeTest, MatchingChipPassesBothSteps) {
             EXPECT_EQ(e.vcc, rig.device.Voltages[kReadVcc]);
         EXPECT_EQ(rig.page.Top(step), StepImage::Pass);
         EXPECT_EQ(rig.page.Status(), StatusLook::Passed);
-        EXPECT_EQ(rig.frame.Run.VerifyErrorsFound, 0);
+        EXPECT_FALSE(rig.frame.Run.VerifyErrorsFound);
         EXPECT_EQ(rig.FailSounds(), 0);
         EXPECT_GE(rig.PassSounds(), 1);
         EXPECT_EQ(rig.list.Count(Kind::Row) + rig.list.Count(Kind::Pair), 0);
@@ -136,9 +136,9 @@ TEST(CompareTest, WithoutTheListEveryPieceIsReadAndNothingListed) {
     Matching(rig, {"0x00FF", 1, 0xFFFF});
     rig.options.VerifyListWanted = 0;
     std::fill(rig.sim.Chip().main.begin(), rig.sim.Chip().main.end(), uint8_t{0x00});
-    EXPECT_FALSE(rig.readBacks.verify_1Click(kModeReady));
+    EXPECT_FALSE(rig.readBacks.verify_1Click(OperationMode::Ready));
     EXPECT_EQ(rig.Requests(CmdDataRead), 4);
-    EXPECT_EQ(rig.frame.Run.VerifyErrorsFound, 1);
+    EXPECT_TRUE(rig.frame.Run.VerifyErrorsFound);
     EXPECT_TRUE(rig.list.calls.empty());
     EXPECT_EQ(rig.page.Top(CopyStep::Verify), StepImage::Fail);
     EXPECT_EQ(rig.FailSounds(), 1);
@@ -154,7 +154,7 @@ TEST(CompareTest, ListingStopsAtTheLastRowAndEachRowNamesItsPlace) {
     for (uint32_t i = 0; i < 300; ++i) chip[i * 200 + 7] ^= 0xFF;
     rig.list.calls.push_back(VerifyListCall::Show());  // left from an earlier compare
 
-    EXPECT_FALSE(rig.readBacks.ConfirmDevice(kModeReady));
+    EXPECT_FALSE(rig.readBacks.ConfirmDevice(OperationMode::Ready));
     ASSERT_GE(rig.list.calls.size(), 3u);
     EXPECT_EQ(rig.list.calls[1], VerifyListCall::Reset());
     const std::vector<VerifyListCall> rows = rig.list.Rows();
@@ -166,7 +166,7 @@ TEST(CompareTest, ListingStopsAtTheLastRowAndEachRowNamesItsPlace) {
     }
     // The window comes up before each row.
     EXPECT_EQ(rig.list.calls[2], VerifyListCall::Show());
-    EXPECT_EQ(rig.frame.Run.VerifyErrorsFound, 1);
+    EXPECT_TRUE(rig.frame.Run.VerifyErrorsFound);
     EXPECT_EQ(rig.page.Top(CopyStep::Confirm), StepImage::Fail);
     EXPECT_EQ(rig.FailSounds(), 1);
 }
@@ -185,13 +185,13 @@ TEST(CompareTest, A16BitWordIsOneRowWhicheverOfItsBytesDiffer) {
         std::vector<uint8_t>& chip = rig.sim.Chip().main;
         if (c.low) chip[0x20] ^= 0x0F;
         if (c.high) chip[0x21] ^= 0xF0;
-        EXPECT_FALSE(rig.readBacks.verify_1Click(kModeReady));
+        EXPECT_FALSE(rig.readBacks.verify_1Click(OperationMode::Ready));
         const std::vector<uint8_t> buffer = rig.BufferBytes(0x20, 2);
         EXPECT_EQ(rig.list.Rows(),
                   std::vector<VerifyListCall>{VerifyListCall::Pair(
                       0, 0x10, 0x10, static_cast<uint16_t>(buffer[1] << 8 | buffer[0]),
                       static_cast<uint16_t>(chip[0x21] << 8 | chip[0x20]))});
-        EXPECT_EQ(rig.frame.Run.VerifyErrorsFound, 1);
+        EXPECT_TRUE(rig.frame.Run.VerifyErrorsFound);
     }
 }
 
@@ -235,7 +235,7 @@ TEST(CompareTest, ExtendedAreaRowsNameTheirPlaceInTheBuffer) {
         EXPECT_EQ(rig.list.Rows(), std::vector<VerifyListCall>{c.row(rig, at)});
         EXPECT_EQ(rig.list.Count(Kind::Reset), 1);  // the main area's, not the extended area's
         EXPECT_EQ(rig.page.Top(CopyStep::Confirm), StepImage::Fail);
-        EXPECT_EQ(rig.frame.Run.VerifyErrorsFound, 0);  // the main area matched
+        EXPECT_FALSE(rig.frame.Run.VerifyErrorsFound);  // the main area matched
         EXPECT_EQ(rig.FailSounds(), 1);
     }
 }
@@ -251,7 +251,7 @@ TEST(CompareTest, ADifferingMainAreaLeavesTheExtendedAreaUncompared) {
     // Once the main area matches again, the extended area follows it.
     rig.sim.Chip().main[3] ^= 1;
     rig.readBacks.verify_nClick();
-    EXPECT_EQ(rig.frame.Run.VerifyErrorsFound, 0);
+    EXPECT_FALSE(rig.frame.Run.VerifyErrorsFound);
     EXPECT_EQ(rig.Executed(OpReadExt).size(), 1u);
     EXPECT_EQ(rig.page.Top(CopyStep::Verify), StepImage::Pass);
 }
@@ -269,11 +269,11 @@ TEST(CompareTest, FuseMapDeviceComparesExactlyItsFuses) {
     }
     rig.FillBufferPattern();  // not the buffer side of a fuse-map device
     rig.options.VerifyListWanted = 1;
-    EXPECT_TRUE(rig.readBacks.verify_1Click(kModeReady));
-    EXPECT_TRUE(rig.readBacks.ConfirmDevice(kModeReady));
+    EXPECT_TRUE(rig.readBacks.verify_1Click(OperationMode::Ready));
+    EXPECT_TRUE(rig.readBacks.ConfirmDevice(OperationMode::Ready));
 
     EXPECT_TRUE(rig.fuseMap.SetFuse(2047, 1));
-    EXPECT_FALSE(rig.readBacks.verify_1Click(kModeReady));
+    EXPECT_FALSE(rig.readBacks.verify_1Click(OperationMode::Ready));
     EXPECT_EQ(rig.list.Rows().back(), VerifyListCall::Row(0, 2047, 8, 0, 2047, 1));
 }
 
@@ -294,11 +294,11 @@ TEST(CompareTest, FuseMapChipBytesCountAsTheReadStoresThem) {
     EXPECT_EQ(rig.page.Top(CopyStep::Read), StepImage::Pass);
     EXPECT_EQ(rig.page.Top(CopyStep::Confirm), StepImage::Pass);
     EXPECT_EQ(rig.fuseMap.FuseAt(1), 1);
-    EXPECT_TRUE(rig.readBacks.verify_1Click(kModeReady));
+    EXPECT_TRUE(rig.readBacks.verify_1Click(OperationMode::Ready));
 
     EXPECT_TRUE(rig.fuseMap.SetFuse(0, 1));  // the chip's byte there is 0
     EXPECT_TRUE(rig.fuseMap.SetFuse(8, 0));  // 0x40 there: an intact fuse
-    EXPECT_FALSE(rig.readBacks.verify_1Click(kModeReady));
+    EXPECT_FALSE(rig.readBacks.verify_1Click(OperationMode::Ready));
     EXPECT_EQ(rig.list.Rows(), (std::vector<VerifyListCall>{
                                    VerifyListCall::Row(0, 0, 8, 0, 0, 1),
                                    VerifyListCall::Row(1, 8, 8, 1, 8, 0),
@@ -317,7 +317,8 @@ TEST(OnProgrammerVerifyTest, DownloadsOnTheReadVoltagesThenVerifiesOnceOrTwice) 
     const Case cases[] = {
         {"VerifyStep", [](ReadBackOperations& e) { e.verify_nClick(); }, true, 1},
         {"VerifyFailPicture", [](ReadBackOperations& e) { e.verify_fClick(); }, true, 1},
-        {"RunStep", [](ReadBackOperations& e) { e.verify_1Click(kModeRun); }, false, 1},
+        {"RunStep", [](ReadBackOperations& e) { e.verify_1Click(OperationMode::RunStep); }, false,
+         1},
         {"ConfirmStep", [](ReadBackOperations& e) { e.confirm_nClick(); }, false, 2},
         {"ConfirmPassPicture", [](ReadBackOperations& e) { e.confirm_pClick(); }, false, 2},
     };
@@ -433,45 +434,45 @@ TEST(VerifyStepTest, FailPictureVerifiesAgainOnlyAfterAVerifyRan) {
     EXPECT_EQ(rig.page.Top(CopyStep::Verify), StepImage::Ready);
 
     rig.readBacks.verify_nClick();
-    EXPECT_EQ(rig.frame.Run.VerifyPass, 1);
+    EXPECT_TRUE(rig.frame.Run.VerifyPass);
     rig.readBacks.verify_fClick();
     EXPECT_EQ(rig.Executed(OpRead).size(), 2u);
     EXPECT_EQ(rig.page.Top(CopyStep::Verify), StepImage::Pass);
-    EXPECT_EQ(rig.frame.Guards.VerifyGuard, 0u);
+    EXPECT_FALSE(rig.frame.Guards.VerifyGuard);
 }
 
 TEST(ConfirmStepTest, ConfirmFromReadyPutsTheReadStepBackToReadyAndSetsUp) {
     OperationRig rig;
     Matching(rig, {"0x00FF", 0, 0x7FFF});
     rig.page.Hide(CopyStep::Read, StepImage::Ready);
-    EXPECT_TRUE(rig.readBacks.ConfirmDevice(kModeReady));
+    EXPECT_TRUE(rig.readBacks.ConfirmDevice(OperationMode::Ready));
     EXPECT_EQ(rig.page.Top(CopyStep::Read), StepImage::Ready);
     const std::vector<std::string> wire = rig.sim.TraceLines();
     EXPECT_EQ(std::count(wire.begin(), wire.end(), "open"), 1);
     // From the pass picture, after a good read: no set-up, the read keeps its pass.
     rig.sim.ClearTrace();
-    rig.frame.Run.ReadOkFlag = 1;
+    rig.frame.Run.ReadOkFlag = true;
     rig.page.Show(CopyStep::Read, StepImage::Pass);
-    EXPECT_TRUE(rig.readBacks.ConfirmDevice(kModeRerun));
+    EXPECT_TRUE(rig.readBacks.ConfirmDevice(OperationMode::Rerun));
     EXPECT_EQ(rig.sim.TraceLines().front(), "out 47 0B00 0080");
     EXPECT_EQ(rig.page.Top(CopyStep::Read), StepImage::Pass);
     // Without a good read the Read step keeps what it shows.
-    rig.frame.Run.ReadOkFlag = 0;
+    rig.frame.Run.ReadOkFlag = false;
     rig.page.Show(CopyStep::Read, StepImage::Ready);
-    EXPECT_TRUE(rig.readBacks.ConfirmDevice(kModeRerun));
+    EXPECT_TRUE(rig.readBacks.ConfirmDevice(OperationMode::Rerun));
     EXPECT_EQ(rig.page.Top(CopyStep::Read), StepImage::Ready);
 }
 
 TEST(GuardedCompareTest, EveryGuardedCompareSendsNothingAndYieldsTrue) {
     OperationRig rig;
-    rig.frame.Guards.VerifyGuard = 1;
-    rig.frame.Guards.ConfirmGuard = 1;
-    EXPECT_TRUE(rig.readBacks.verify_1Click(kModeReady));
-    EXPECT_TRUE(rig.readBacks.ConfirmDevice(kModeReady));
+    rig.frame.Guards.VerifyGuard = true;
+    rig.frame.Guards.ConfirmGuard = true;
+    EXPECT_TRUE(rig.readBacks.verify_1Click(OperationMode::Ready));
+    EXPECT_TRUE(rig.readBacks.ConfirmDevice(OperationMode::Ready));
     EXPECT_TRUE(rig.readBacks.ConfirmExtArea());
     EXPECT_TRUE(rig.readBacks.VerifyExtArea());
     rig.device.FuseTypeDigit = 1;
-    EXPECT_TRUE(rig.readBacks.verify_1Click(kModeRun));
+    EXPECT_TRUE(rig.readBacks.verify_1Click(OperationMode::RunStep));
     rig.readBacks.confirm_nClick();
     EXPECT_TRUE(rig.sim.Trace().empty());
     EXPECT_EQ(rig.FailSounds(), 0);
@@ -501,28 +502,28 @@ TEST_P(CompareFailureTest, FailsOnceAndSendsNothingAfter) {
     const CompareFailure& c = GetParam();
     OperationRig rig;
     Matching(rig, c.shape);
-    rig.frame.Run.ReadOkFlag = 1;
-    rig.frame.Run.RunReady = 0;
+    rig.frame.Run.ReadOkFlag = true;
+    rig.frame.Run.RunReady = false;
     c.arrange(rig);
     const CopyStep step = c.verify ? CopyStep::Verify : CopyStep::Confirm;
     for (StepImage image : {StepImage::Ready, StepImage::Highlight, StepImage::Working})
         rig.page.Hide(CopyStep::Load, image);
 
-    EXPECT_FALSE(c.verify ? rig.readBacks.verify_1Click(kModeReady)
-                          : rig.readBacks.ConfirmDevice(kModeReady));
+    EXPECT_FALSE(c.verify ? rig.readBacks.verify_1Click(OperationMode::Ready)
+                          : rig.readBacks.ConfirmDevice(OperationMode::Ready));
     EXPECT_EQ(rig.messages.Texts(), c.messages);
     EXPECT_EQ(rig.FailSounds(), 1);
     EXPECT_EQ(rig.PassSounds(), 0);
     EXPECT_EQ(rig.page.Status(), StatusLook::Failed);
     EXPECT_TRUE(rig.page.Visible(step, StepImage::Fail));
     EXPECT_FALSE(rig.page.Visible(step, StepImage::Pass));
-    EXPECT_EQ(rig.frame.Run.ReadOkFlag, 0);
+    EXPECT_FALSE(rig.frame.Run.ReadOkFlag);
     if (!c.lastLine.empty()) {
         EXPECT_EQ(rig.sim.TraceLines().back(), c.lastLine);
     }
     EXPECT_EQ(rig.page.Top(step), c.reOffered ? StepImage::Ready : c.top);
     EXPECT_EQ(rig.page.Top(CopyStep::Load), c.reOffered ? StepImage::Ready : StepImage::Off);
-    EXPECT_EQ(rig.frame.Run.RunReady, c.reOffered && !c.runReadyKept ? 1 : 0);
+    EXPECT_EQ(rig.frame.Run.RunReady, c.reOffered && !c.runReadyKept);
     EXPECT_FALSE(rig.buffer.Locked());
 }
 
@@ -657,7 +658,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CompareFailureTest2, AnUnknownWidthSendsNothing) {
     OperationRig rig;
     rig.UseDevice({"0x0FFF", 0, 0x7FFF});
-    EXPECT_FALSE(rig.readBacks.verify_1Click(kModeReady));
+    EXPECT_FALSE(rig.readBacks.verify_1Click(OperationMode::Ready));
     EXPECT_FALSE(rig.readBacks.ConfirmExtArea());
     EXPECT_TRUE(rig.sim.Trace().empty());
 }
@@ -666,7 +667,7 @@ TEST(CompareFailureTest2, ABufferThatCannotHoldTheDeviceComparesNothing) {
     OperationRig rig(0x30000);
     rig.UseDevice({"0x00FF", 3, 0xFFFF});
     rig.messages.Clear();
-    EXPECT_FALSE(rig.readBacks.ConfirmDevice(kModeReady));
+    EXPECT_FALSE(rig.readBacks.ConfirmDevice(OperationMode::Ready));
     EXPECT_TRUE(rig.Executed(OpRead).empty());
     EXPECT_EQ(rig.FailSounds(), 1);
 }

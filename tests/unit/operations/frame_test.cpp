@@ -50,7 +50,7 @@ TEST(FrameTest, WaitAndPumpPumpsHundredTimesOrStopsAtOnce) {
     EXPECT_TRUE(rig.page.Visible(StatusImage::Pass));
 
     rig.pump.processed = 0;
-    rig.frame.Run.StopFlag = 1;
+    rig.frame.Run.StopFlag = true;
     rig.frame.WaitAndPump();
     EXPECT_EQ(rig.pump.processed, 0);
     EXPECT_FALSE(rig.page.Visible(StatusImage::Pass));
@@ -210,9 +210,9 @@ TEST(GuardTest, ClickDuringTheResetSendsNothingAndYieldsTrue) {
     rig.pump.onProcess = [&] {
         if (clicked) return;
         clicked = true;
-        EXPECT_EQ(rig.frame.Guards.EraseGuard, 1u);
+        EXPECT_TRUE(rig.frame.Guards.EraseGuard);
         traceBefore = rig.sim.Trace().size();
-        innerResult = rig.simple.erase_1Click(kModeReady);
+        innerResult = rig.simple.erase_1Click(OperationMode::Ready);
         traceAfter = rig.sim.Trace().size();
         bar21Hidden = !rig.page.ProgressBar21().visible;
         bar2Shown = rig.page.ProgressBar2().visible;
@@ -225,7 +225,7 @@ TEST(GuardTest, ClickDuringTheResetSendsNothingAndYieldsTrue) {
     EXPECT_EQ(traceBefore, traceAfter);
     EXPECT_TRUE(bar21Hidden);
     EXPECT_TRUE(bar2Shown);
-    EXPECT_EQ(rig.frame.Guards.EraseGuard, 0u);
+    EXPECT_FALSE(rig.frame.Guards.EraseGuard);
     EXPECT_EQ(rig.Executed(OpErase).size(), 1u);
     EXPECT_EQ(rig.page.Top(CopyStep::Erase), StepImage::Pass);
     EXPECT_FALSE(rig.page.Box(CopyCheckBox::CheckBox1).checked);
@@ -233,14 +233,14 @@ TEST(GuardTest, ClickDuringTheResetSendsNothingAndYieldsTrue) {
 
 TEST(GuardTest, EveryGuardedOperationSendsNothingAndYieldsTrue) {
     OperationRig rig;
-    rig.frame.Guards.EraseGuard = 1;
-    rig.frame.Guards.BlankGuard = 1;
-    rig.frame.Guards.SecurityGuard = 1;
-    rig.frame.Guards.ProgramGuard = 1;
-    EXPECT_TRUE(rig.simple.erase_1Click(kModeReady));
-    EXPECT_TRUE(rig.simple.check_1Click(kModeRerun));
-    EXPECT_TRUE(rig.simple.ProtectDevice(kModeRun));
-    EXPECT_TRUE(rig.downloads.program_1Click(kModeReady));
+    rig.frame.Guards.EraseGuard = true;
+    rig.frame.Guards.BlankGuard = true;
+    rig.frame.Guards.SecurityGuard = true;
+    rig.frame.Guards.ProgramGuard = true;
+    EXPECT_TRUE(rig.simple.erase_1Click(OperationMode::Ready));
+    EXPECT_TRUE(rig.simple.check_1Click(OperationMode::Rerun));
+    EXPECT_TRUE(rig.simple.ProtectDevice(OperationMode::RunStep));
+    EXPECT_TRUE(rig.downloads.program_1Click(OperationMode::Ready));
     EXPECT_EQ(rig.page.Top(CopyStep::Program), StepImage::Working);
     EXPECT_TRUE(rig.downloads.ProgramExtArea());
     EXPECT_TRUE(rig.downloads.SendBufferToProgrammer());

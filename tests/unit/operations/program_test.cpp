@@ -26,7 +26,7 @@ TEST_P(ChunkingTest, ProgramWritesTheBufferIntoTheChip) {
     rig.UseDevice(c.shape);
     rig.FillBufferPattern();
 
-    ASSERT_TRUE(rig.downloads.program_1Click(kModeReady));
+    ASSERT_TRUE(rig.downloads.program_1Click(OperationMode::Ready));
     EXPECT_EQ(rig.Executed(OpProgram), c.program);
     EXPECT_EQ(rig.ChunkWords(), c.program);
     EXPECT_EQ(rig.sim.ParamWord(param::CurrentVpp), rig.device.Voltages[kProgramVpp]);
@@ -147,7 +147,7 @@ TEST(ProgramTest, ChunksPastTheBuffersEndCarryBlankBytes) {
             ASSERT_LT(length, c.sent);
             if (download) rig.OpenAsRunDid();  // the download runs on the caller's set-up
             ASSERT_TRUE(download ? rig.downloads.SendBufferToProgrammer()
-                                 : rig.downloads.program_1Click(kModeReady));
+                                 : rig.downloads.program_1Click(OperationMode::Ready));
 
             std::vector<uint8_t> sent;
             for (const SimCall& call : rig.sim.Trace())
@@ -165,17 +165,17 @@ TEST(ProgramTest, ChunksPastTheBuffersEndCarryBlankBytes) {
 TEST(ProgramTest, ProgramOverDataWithoutEraseFailsAndEraseMakesItPass) {
     OperationRig rig;
     rig.FillBufferPattern(0x11);
-    ASSERT_TRUE(rig.downloads.program_1Click(kModeReady));
+    ASSERT_TRUE(rig.downloads.program_1Click(OperationMode::Ready));
 
     rig.FillBufferPattern(0x22);  // bits that would have to go back to 1
     rig.sounds.calls.clear();
-    EXPECT_FALSE(rig.downloads.program_1Click(kModeRerun));
+    EXPECT_FALSE(rig.downloads.program_1Click(OperationMode::Rerun));
     EXPECT_EQ(rig.page.Top(CopyStep::Program), StepImage::Fail);
     EXPECT_EQ(rig.FailSounds(), 1);
     EXPECT_TRUE(rig.messages.shown.empty());
 
-    ASSERT_TRUE(rig.simple.erase_1Click(kModeReady));
-    ASSERT_TRUE(rig.downloads.program_1Click(kModeReady));
+    ASSERT_TRUE(rig.simple.erase_1Click(OperationMode::Ready));
+    ASSERT_TRUE(rig.downloads.program_1Click(OperationMode::Ready));
     EXPECT_TRUE(rig.sim.Chip().main == rig.BufferBytes(0, 0x8000));
 }
 
@@ -188,7 +188,7 @@ TEST(ProgramTest, FuseMapDeviceProgramsTheFuses) {
     for (int64_t i = 0; i < 5000; i += 3) EXPECT_TRUE(rig.fuseMap.SetFuse(i, 0));
     rig.FillBufferPattern();  // not the source for a fuse map
 
-    ASSERT_TRUE(rig.downloads.program_1Click(kModeReady));
+    ASSERT_TRUE(rig.downloads.program_1Click(OperationMode::Ready));
     const std::span<const uint8_t> fuses = rig.fuseMap.GetFuseBuffer();
     EXPECT_TRUE(rig.sim.Chip().main == std::vector<uint8_t>(fuses.begin(), fuses.end()));
 }
@@ -197,7 +197,7 @@ TEST(ProgramTest, SixteenBitProgramGrowsTheBufferToItsTransferSize) {
     OperationRig rig;
     rig.UseDevice({"0xFFFF", 0, 0x3FFF});
     EXPECT_TRUE(rig.buffer.SetBufferSize(0x4000));  // smaller than the device
-    ASSERT_TRUE(rig.downloads.program_1Click(kModeReady));
+    ASSERT_TRUE(rig.downloads.program_1Click(OperationMode::Ready));
     EXPECT_EQ(rig.buffer.GetBufferSize(), 0x8000u + DataBuffer::kLengthSlack);
 }
 
@@ -237,7 +237,7 @@ TEST_P(ExtAreaTest, HandlerProgramsBothAreasFromTheirPlacesInTheBuffer) {
     EXPECT_TRUE(ext == rig.BufferBytes(main.size(), ext.size()));
     EXPECT_TRUE(rig.sim.ProtocolErrors().empty());
     EXPECT_EQ(rig.page.Top(CopyStep::Program), StepImage::Pass);
-    EXPECT_EQ(rig.frame.Run.RunFailed, 0);
+    EXPECT_FALSE(rig.frame.Run.RunFailed);
     EXPECT_EQ(rig.PassSounds(), 2);  // program's own and the handler's
     EXPECT_FALSE(rig.buffer.Locked());
 }
@@ -271,8 +271,8 @@ TEST(ExtAreaHandlerTest, OptionTypeOneSkipsTheExtendedAreaAndItsFailureFailsTheS
     rig.sounds.calls.clear();
     rig.downloads.prog_fClick();
     EXPECT_EQ(rig.page.Top(CopyStep::Program), StepImage::Fail);
-    EXPECT_EQ(rig.frame.Run.RunFailed, 1);
-    EXPECT_EQ(rig.frame.Run.RunActive, 0);
+    EXPECT_TRUE(rig.frame.Run.RunFailed);
+    EXPECT_FALSE(rig.frame.Run.RunActive);
     EXPECT_EQ(rig.FailSounds(), 1);
     EXPECT_EQ(rig.PassSounds(), 1);  // the main area's own pass
 }
@@ -299,7 +299,7 @@ TEST_P(ProgramFailureTest, StopsOnceWithTheFailedPicture) {
     rig.FillBufferPattern();
     c.arrange(rig);
 
-    EXPECT_FALSE(rig.downloads.program_1Click(kModeReady));
+    EXPECT_FALSE(rig.downloads.program_1Click(OperationMode::Ready));
     EXPECT_EQ(rig.FailSounds(), 1);
     EXPECT_EQ(rig.PassSounds(), 0);
     EXPECT_EQ(rig.messages.Texts(), c.messages);
@@ -408,7 +408,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ProgramFailureTest2, UnknownWidthSendsNothing) {
     OperationRig rig;
     rig.UseDevice({"0x0FFF", 0, 0x7FFF});
-    EXPECT_FALSE(rig.downloads.program_1Click(kModeReady));
+    EXPECT_FALSE(rig.downloads.program_1Click(OperationMode::Ready));
     EXPECT_FALSE(rig.downloads.SendBufferToProgrammer());
     EXPECT_FALSE(rig.downloads.ProgramExtArea());
     EXPECT_TRUE(rig.sim.Trace().empty());
@@ -427,143 +427,138 @@ TEST(ProgramFailureTest2, NoBufferBlock) {
     // buffer's own message and the step fails with it.
     rig.messages.Clear();
     rig.sounds.calls.clear();
-    EXPECT_FALSE(rig.downloads.program_1Click(kModeReady));
+    EXPECT_FALSE(rig.downloads.program_1Click(OperationMode::Ready));
     EXPECT_EQ(rig.messages.shown.size(), 1u);
     EXPECT_EQ(rig.FailSounds(), 1);
     EXPECT_EQ(rig.page.Top(CopyStep::Program), StepImage::Fail);
     EXPECT_TRUE(rig.sim.Trace().empty());
 }
 
-struct DownloadFailure {
+// ---- Download and extended-area failures ----------------------------------------------------
+
+const DeviceShape kByteExt128K{"0x00FF", 0, 0xFFFF, 1, 0xFFFF};
+const DeviceShape kWordExt40K{"0xFFFF", 0, 0x7FFF, 0, 0x9FFF};
+
+// The two writes that run on a set-up made before them: the download (on its
+// caller's) and the extended area (on program's).
+enum class Write { Download, ExtArea };
+
+struct WriteFailure {
     const char* name;
+    Write write;
     DeviceShape shape;
     std::function<void(OperationRig&)> arrange;
     std::vector<std::string> messages;
 };
 
-void PrintTo(const DownloadFailure& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WriteFailure& c, std::ostream* os) { *os << c.name; }
 
-class DownloadFailureTest : public ::testing::TestWithParam<DownloadFailure> {};
+class WriteFailureTest : public ::testing::TestWithParam<WriteFailure> {};
 
-TEST_P(DownloadFailureTest, StopsOnceWithoutTouchingTheStepPictures) {
-    const DownloadFailure& c = GetParam();
+// The download touches no step picture; the extended area fails the Program step.
+TEST_P(WriteFailureTest, StopsOnceAndOnlyTheExtendedAreaShowsTheFailedPicture) {
+    const WriteFailure& c = GetParam();
     OperationRig rig;
     rig.UseDevice(c.shape);
     rig.OpenAsRunDid();
     c.arrange(rig);
     rig.page.Hide(CopyStep::Program, StepImage::Ready);
 
-    EXPECT_FALSE(rig.downloads.SendBufferToProgrammer());
+    const bool download = c.write == Write::Download;
+    EXPECT_FALSE(download ? rig.downloads.SendBufferToProgrammer()
+                          : rig.downloads.ProgramExtArea());
     EXPECT_EQ(rig.FailSounds(), 1);
     EXPECT_EQ(rig.messages.Texts(), c.messages);
     EXPECT_EQ(rig.page.Status(), StatusLook::Failed);
-    EXPECT_FALSE(rig.page.Visible(CopyStep::Program, StepImage::Ready));
-    EXPECT_TRUE(rig.page.Visible(CopyStep::Program, StepImage::Pass));
+    if (download) {
+        EXPECT_FALSE(rig.page.Visible(CopyStep::Program, StepImage::Ready));
+        EXPECT_TRUE(rig.page.Visible(CopyStep::Program, StepImage::Pass));
+    } else {
+        EXPECT_EQ(rig.page.Top(CopyStep::Program), StepImage::Fail);
+    }
     EXPECT_FALSE(rig.buffer.Locked());
 }
 
+// The extended area's bulk writes per chunk: its block, half 0, half 1.
 INSTANTIATE_TEST_SUITE_P(
-    Cases, DownloadFailureTest,
+    Cases, WriteFailureTest,
     ::testing::Values(
-        DownloadFailure{"SecondChunkParamBlock", kByte128K,
-                        [](OperationRig& r) {
-                            r.sim.InjectFault(SimCallKind::VendorOut, 2, SimFault::Fail, 0x47);
-                        },
-                        kNone},
-        DownloadFailure{"ChangePage",
-                        kWord128K,
-                        [](OperationRig& r) {
-                            r.sim.InjectFault(SimCallKind::VendorOut, 2, SimFault::Fail, 0x43);
-                        },
-                        {kErrChangePage}},
-        DownloadFailure{"DataWriteRequest",
-                        kByte128K,
-                        [](OperationRig& r) {
-                            r.sim.InjectFault(SimCallKind::VendorOut, 1, SimFault::Fail, 0x4C);
-                        },
-                        {kErrDataWrite}},
-        DownloadFailure{"SecondHalfData",
-                        kWord128K,
-                        [](OperationRig& r) { r.sim.InjectFault(SimCallKind::BulkOut, 3); },
-                        {kErrReadData}},
-        DownloadFailure{"ChunkAllocation",
-                        kByte128K,
-                        [](OperationRig& r) { r.frame.chunksBeforeFailure = 1; },
-                        {kErrChunkAlloc}},
-        DownloadFailure{"UnknownWidth", {"0xFF", 0, 0x7FFF}, [](OperationRig&) {}, kNone},
-        DownloadFailure{"DeviceLoadIncomplete", kByte128K,
-                        [](OperationRig& r) { r.device.DeviceValid = false; }, kNone}),
-    [](const ::testing::TestParamInfo<DownloadFailure>& info) { return info.param.name; });
-
-// ---- Extended-area failures -------------------------------------------------------------------
-
-const DeviceShape kByteExt128K{"0x00FF", 0, 0xFFFF, 1, 0xFFFF};
-const DeviceShape kWordExt40K{"0xFFFF", 0, 0x7FFF, 0, 0x9FFF};
-
-struct ExtFailure {
-    const char* name;
-    DeviceShape shape;
-    std::function<void(OperationRig&)> arrange;
-    std::vector<std::string> messages;
-};
-
-void PrintTo(const ExtFailure& c, std::ostream* os) { *os << c.name; }
-
-class ExtAreaFailureTest : public ::testing::TestWithParam<ExtFailure> {};
-
-TEST_P(ExtAreaFailureTest, StopsOnceWithTheFailedPicture) {
-    const ExtFailure& c = GetParam();
-    OperationRig rig;
-    rig.UseDevice(c.shape);
-    rig.OpenAsRunDid();  // the extended area follows program's set-up
-    c.arrange(rig);
-
-    EXPECT_FALSE(rig.downloads.ProgramExtArea());
-    EXPECT_EQ(rig.FailSounds(), 1);
-    EXPECT_EQ(rig.messages.Texts(), c.messages);
-    EXPECT_EQ(rig.page.Top(CopyStep::Program), StepImage::Fail);
-    EXPECT_EQ(rig.page.Status(), StatusLook::Failed);
-    EXPECT_FALSE(rig.buffer.Locked());
-}
-
-// Bulk writes per chunk: its block, half 0, half 1.
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ExtAreaFailureTest,
-    ::testing::Values(
-        ExtFailure{"ByteFirstHalf",
-                   kByteExt128K,
-                   [](OperationRig& r) { r.sim.InjectFault(SimCallKind::BulkOut, 2); },
-                   {kErrReadData}},
-        ExtFailure{"ByteSecondHalfIsAWrite",
-                   kByteExt128K,
-                   [](OperationRig& r) { r.sim.InjectFault(SimCallKind::BulkOut, 6); },
-                   {kErrWriteData}},
-        ExtFailure{"WordSecondHalfAsInProgram",
-                   kWordExt40K,
-                   [](OperationRig& r) { r.sim.InjectFault(SimCallKind::BulkOut, 3); },
-                   {kErrReadData}},
-        ExtFailure{"ChangePage",
-                   kWordExt40K,
-                   [](OperationRig& r) {
-                       r.sim.InjectFault(SimCallKind::VendorOut, 2, SimFault::Fail, 0x43);
-                   },
-                   {kErrChangePage}},
-        ExtFailure{"Execute",
-                   kByteExt128K,
-                   [](OperationRig& r) {
-                       r.sim.InjectFault(SimCallKind::VendorOut, 1, SimFault::Fail, 0x49);
-                   },
-                   {kErrExecuteProgram}},
-        ExtFailure{"ChunkAllocation",
-                   kWordExt40K,
-                   [](OperationRig& r) { r.frame.chunksBeforeFailure = 1; },
-                   {kErrChunkAlloc}},
-        ExtFailure{"StatusNotPass", kByteExt128K,
-                   [](OperationRig& r) {
-                       r.sim.OverrideStatus(OpProgramExt, {1, 0});
-                   },
-                   kNone}),
-    [](const ::testing::TestParamInfo<ExtFailure>& info) { return info.param.name; });
+        WriteFailure{"DownloadSecondChunkParamBlock", Write::Download, kByte128K,
+                     [](OperationRig& r) {
+                         r.sim.InjectFault(SimCallKind::VendorOut, 2, SimFault::Fail, 0x47);
+                     },
+                     kNone},
+        WriteFailure{"DownloadChangePage",
+                     Write::Download,
+                     kWord128K,
+                     [](OperationRig& r) {
+                         r.sim.InjectFault(SimCallKind::VendorOut, 2, SimFault::Fail, 0x43);
+                     },
+                     {kErrChangePage}},
+        WriteFailure{"DownloadDataWriteRequest",
+                     Write::Download,
+                     kByte128K,
+                     [](OperationRig& r) {
+                         r.sim.InjectFault(SimCallKind::VendorOut, 1, SimFault::Fail, 0x4C);
+                     },
+                     {kErrDataWrite}},
+        WriteFailure{"DownloadSecondHalfData",
+                     Write::Download,
+                     kWord128K,
+                     [](OperationRig& r) { r.sim.InjectFault(SimCallKind::BulkOut, 3); },
+                     {kErrReadData}},
+        WriteFailure{"DownloadChunkAllocation",
+                     Write::Download,
+                     kByte128K,
+                     [](OperationRig& r) { r.frame.chunksBeforeFailure = 1; },
+                     {kErrChunkAlloc}},
+        WriteFailure{"DownloadUnknownWidth",
+                     Write::Download,
+                     {"0xFF", 0, 0x7FFF},
+                     [](OperationRig&) {},
+                     kNone},
+        WriteFailure{"DownloadDeviceLoadIncomplete", Write::Download, kByte128K,
+                     [](OperationRig& r) { r.device.DeviceValid = false; }, kNone},
+        WriteFailure{"ExtByteFirstHalf",
+                     Write::ExtArea,
+                     kByteExt128K,
+                     [](OperationRig& r) { r.sim.InjectFault(SimCallKind::BulkOut, 2); },
+                     {kErrReadData}},
+        WriteFailure{"ExtByteSecondHalfIsAWrite",
+                     Write::ExtArea,
+                     kByteExt128K,
+                     [](OperationRig& r) { r.sim.InjectFault(SimCallKind::BulkOut, 6); },
+                     {kErrWriteData}},
+        WriteFailure{"ExtWordSecondHalfAsInProgram",
+                     Write::ExtArea,
+                     kWordExt40K,
+                     [](OperationRig& r) { r.sim.InjectFault(SimCallKind::BulkOut, 3); },
+                     {kErrReadData}},
+        WriteFailure{"ExtChangePage",
+                     Write::ExtArea,
+                     kWordExt40K,
+                     [](OperationRig& r) {
+                         r.sim.InjectFault(SimCallKind::VendorOut, 2, SimFault::Fail, 0x43);
+                     },
+                     {kErrChangePage}},
+        WriteFailure{"ExtExecute",
+                     Write::ExtArea,
+                     kByteExt128K,
+                     [](OperationRig& r) {
+                         r.sim.InjectFault(SimCallKind::VendorOut, 1, SimFault::Fail, 0x49);
+                     },
+                     {kErrExecuteProgram}},
+        WriteFailure{"ExtChunkAllocation",
+                     Write::ExtArea,
+                     kWordExt40K,
+                     [](OperationRig& r) { r.frame.chunksBeforeFailure = 1; },
+                     {kErrChunkAlloc}},
+        WriteFailure{"ExtStatusNotPass", Write::ExtArea, kByteExt128K,
+                     [](OperationRig& r) {
+                         r.sim.OverrideStatus(OpProgramExt, {1, 0});
+                     },
+                     kNone}),
+    [](const ::testing::TestParamInfo<WriteFailure>& info) { return info.param.name; });
 
 // ---- Bank bar and pass sound -------------------------------------------------------------------
 
@@ -591,7 +586,7 @@ TEST(ProgramProgressTest, BankBarFollowsEachProceduresOwnCount) {
         if (c.procedure != 0) rig.OpenAsRunDid();
         BarRecorder bars(rig.page);
         bool ok = false;
-        if (c.procedure == 0) ok = rig.downloads.program_1Click(kModeReady);
+        if (c.procedure == 0) ok = rig.downloads.program_1Click(OperationMode::Ready);
         if (c.procedure == 1) ok = rig.downloads.ProgramExtArea();
         if (c.procedure == 2) ok = rig.downloads.SendBufferToProgrammer();
         ASSERT_TRUE(ok);
@@ -625,7 +620,7 @@ TEST(ProgramSoundTest, PassSoundNeedsSoundOnNoRunAndPassShowing) {
         rig.player.SoundOn = c.soundOn;
         rig.frame.Run.RunActive = c.runActive;
         rig.frame.Run.StopFlag = c.stop;
-        ASSERT_TRUE(rig.downloads.program_1Click(kModeReady));
+        ASSERT_TRUE(rig.downloads.program_1Click(OperationMode::Ready));
         EXPECT_EQ(rig.PassSounds(), c.passSounds);
         EXPECT_EQ(rig.FailSounds(), 0);
     }
@@ -637,7 +632,7 @@ TEST(ProgramSoundTest, EveryExtendedAreaChunkShowsPassAgain) {
         OperationRig rig;
         rig.UseDevice({width, 0, 0x3FFF, 0, 0x03FF});
         rig.OpenAsRunDid();
-        rig.frame.Run.StopFlag = 1;  // the pump leaves Pass hidden
+        rig.frame.Run.StopFlag = true;  // the pump leaves Pass hidden
         ASSERT_TRUE(rig.downloads.ProgramExtArea());
         EXPECT_EQ(rig.page.Status(), StatusLook::Passed);
     }
@@ -645,13 +640,13 @@ TEST(ProgramSoundTest, EveryExtendedAreaChunkShowsPassAgain) {
 
 TEST(ProgramSoundTest, HandlersClosingSoundIgnoresTheRunOnlyOnARerun) {
     OperationRig rig;
-    rig.frame.Run.RunActive = 1;
+    rig.frame.Run.RunActive = true;
     rig.downloads.prog_nClick();
     EXPECT_EQ(rig.PassSounds(), 0);
     rig.downloads.prog_pClick();
     EXPECT_EQ(rig.PassSounds(), 1);
     EXPECT_EQ(rig.page.Top(CopyStep::Program), StepImage::Pass);
-    EXPECT_EQ(rig.frame.Guards.ProgramGuard, 0u);
+    EXPECT_FALSE(rig.frame.Guards.ProgramGuard);
 }
 
 }  // namespace

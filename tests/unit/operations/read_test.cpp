@@ -85,7 +85,7 @@ TEST_P(ReadShapeTest, ChipLandsAtItsPlacesInTheBufferAndNothingBeyond) {
     }
     EXPECT_EQ(rig.field.texts, sums);
     EXPECT_EQ(rig.field.highlights, colours);
-    EXPECT_EQ(rig.frame.Run.ReadOkFlag, 1);
+    EXPECT_TRUE(rig.frame.Run.ReadOkFlag);
     EXPECT_EQ(rig.page.Top(CopyStep::Read), StepImage::Pass);
     EXPECT_EQ(rig.page.ProgressBar2().position, rig.page.ProgressBar2().maximum);
     EXPECT_TRUE(rig.page.MultiVisible());
@@ -220,14 +220,14 @@ TEST(ReadTest, ReadModeHighByteChoosesTheEngine) {
         rig.UseDevice({c.width, 0, 0x7FFF});
         rig.device.DeviceParamBlock.SetWord(param::read_mode, c.readMode);
         rig.FillChipPattern();
-        rig.frame.Run.ReadOkFlag = 1;  // left by an earlier good read
+        rig.frame.Run.ReadOkFlag = true;  // left by an earlier good read
         // The set-up runs, so the read passes even where nothing is read.
         ASSERT_TRUE(rig.readBacks.readClick());
         EXPECT_EQ(rig.Requests(CmdDataRead), c.dataReads);
         EXPECT_EQ(rig.Executed(OpRead).size(), c.dataReads > 0 ? 1u : 0u);
         EXPECT_EQ(rig.sim.TraceLines().at(1), "open");
         // Nothing read, nothing to confirm.
-        EXPECT_EQ(rig.frame.Run.ReadOkFlag, c.dataReads > 0 ? 1 : 0);
+        EXPECT_EQ(rig.frame.Run.ReadOkFlag, c.dataReads > 0);
         if (c.dataReads > 0) {
             const std::vector<uint8_t>& chip = rig.sim.Chip().main;
             EXPECT_TRUE(rig.BufferBytes(0, chip.size()) == chip);
@@ -438,7 +438,7 @@ TEST(ReadTest, OptionWordTailRunsAfterAGoodReadOnlyAndTakesTheWordsOnAPass) {
         EXPECT_EQ(extracts, c.extracts);
         EXPECT_EQ(readBack.reads, c.reads);
         EXPECT_EQ(rig.messages.Texts(), c.messages);
-        EXPECT_EQ(rig.frame.Run.ReadOkFlag, c.ok ? 1 : 0);
+        EXPECT_EQ(rig.frame.Run.ReadOkFlag, c.ok);
         EXPECT_EQ(rig.FailSounds(), c.ok ? 0 : 1);
         if (!c.ok) {
             EXPECT_TRUE(rig.page.Visible(CopyStep::Read, StepImage::Fail));
@@ -452,7 +452,7 @@ TEST(ReadTest, OptionWordTailRunsAfterAGoodReadOnlyAndTakesTheWordsOnAPass) {
     readBack.readSucceeds = false;
     rig.readBacks.SetOptionReadBack(&readBack);
     EXPECT_FALSE(rig.readBacks.readClick());
-    EXPECT_EQ(rig.frame.Run.ReadOkFlag, 0);
+    EXPECT_FALSE(rig.frame.Run.ReadOkFlag);
 }
 
 // ---- The Read step -----------------------------------------------------------------------------
@@ -484,7 +484,7 @@ TEST(ReadStepTest, KeepsTheTicksAndConfirmsWhatItReadWhenAsked) {
         // The operator's ticks, protect among them.
         rig.page.SetChecked(CopyCheckBox::CheckBox1, false);
         rig.page.SetChecked(CopyCheckBox::CheckBox5, true);
-        rig.frame.Run.ReadOkFlag = 1;  // left from an earlier read
+        rig.frame.Run.ReadOkFlag = true;  // left from an earlier read
 
         rig.readBacks.read_nClick();
         std::vector<uint16_t> operations;
@@ -497,7 +497,7 @@ TEST(ReadStepTest, KeepsTheTicksAndConfirmsWhatItReadWhenAsked) {
         EXPECT_TRUE(rig.page.Box(CopyCheckBox::CheckBox5).checked);
         EXPECT_EQ(rig.page.Top(CopyStep::Read), StepImage::Pass);
         EXPECT_EQ(rig.page.Top(CopyStep::Confirm), c.confirm ? StepImage::Pass : StepImage::Ready);
-        EXPECT_EQ(rig.frame.Run.ReadOkFlag, c.confirm ? 0 : 1);
+        EXPECT_EQ(rig.frame.Run.ReadOkFlag, !c.confirm);
         EXPECT_EQ(rig.PassSounds(), c.passSounds);
         EXPECT_EQ(rig.FailSounds(), 0);
         EXPECT_TRUE(rig.messages.shown.empty());
@@ -509,11 +509,11 @@ TEST(ReadStepTest, KeepsTheTicksAndConfirmsWhatItReadWhenAsked) {
 TEST(ReadStepTest, AFailedReadStartsNoConfirmEvenAfterAGoodOne) {
     OperationRig rig;
     rig.page.SetChecked(CopyCheckBox::check_confirm, true);
-    rig.frame.Run.ReadOkFlag = 1;
+    rig.frame.Run.ReadOkFlag = true;
     rig.sim.OverrideStatus(OpRead, {1, 0});
     rig.readBacks.read_nClick();
     EXPECT_EQ(rig.Executed(OpRead).size(), 1u);
-    EXPECT_EQ(rig.frame.Run.ReadOkFlag, 0);
+    EXPECT_FALSE(rig.frame.Run.ReadOkFlag);
     EXPECT_EQ(rig.page.Top(CopyStep::Confirm), StepImage::Ready);
 }
 
@@ -528,7 +528,7 @@ TEST(ReadStepTest, RerunFromThePassPictureSoundsTwiceWithoutConfirm) {
         guarded = true;
         // A click on the Read step while the pictures reset sends nothing.
         const std::size_t before = rig.sim.Trace().size();
-        EXPECT_EQ(rig.frame.Guards.ReadGuard, 1u);
+        EXPECT_TRUE(rig.frame.Guards.ReadGuard);
         EXPECT_TRUE(rig.readBacks.readClick());
         EXPECT_EQ(rig.sim.Trace().size(), before);
     };
@@ -537,7 +537,7 @@ TEST(ReadStepTest, RerunFromThePassPictureSoundsTwiceWithoutConfirm) {
     EXPECT_EQ(rig.Executed(OpRead).size(), 2u);
     EXPECT_EQ(rig.PassSounds(), 2);
     EXPECT_EQ(rig.page.Top(CopyStep::Read), StepImage::Pass);
-    EXPECT_EQ(rig.frame.Guards.ReadGuard, 0u);
+    EXPECT_FALSE(rig.frame.Guards.ReadGuard);
 }
 
 // ---- Failures -----------------------------------------------------------------------------------
@@ -565,7 +565,7 @@ TEST_P(ReadFailureTest, FailsOnceAndSendsNothingAfter) {
     rig.page.SetEnabled(CopyControl::CopyEraseBtn, false);
     for (StepImage image : {StepImage::Ready, StepImage::Highlight, StepImage::Working})
         rig.page.Hide(CopyStep::Load, image);
-    rig.frame.Run.RunReady = 0;
+    rig.frame.Run.RunReady = false;
     c.arrange(rig);
 
     rig.readBacks.read_nClick();
@@ -575,7 +575,7 @@ TEST_P(ReadFailureTest, FailsOnceAndSendsNothingAfter) {
     EXPECT_EQ(rig.page.Status(), StatusLook::Failed);
     EXPECT_TRUE(rig.page.Visible(CopyStep::Read, StepImage::Fail));
     EXPECT_FALSE(rig.page.Visible(CopyStep::Read, StepImage::Pass));
-    EXPECT_EQ(rig.frame.Run.ReadOkFlag, 0);
+    EXPECT_FALSE(rig.frame.Run.ReadOkFlag);
     if (!c.lastLine.empty()) {
         ASSERT_FALSE(rig.sim.Trace().empty());
         EXPECT_EQ(rig.sim.TraceLines().back(), c.lastLine);
@@ -583,7 +583,7 @@ TEST_P(ReadFailureTest, FailsOnceAndSendsNothingAfter) {
     EXPECT_FALSE(rig.buffer.Locked());
 
     EXPECT_EQ(rig.page.Top(CopyStep::Read), c.reOffered ? StepImage::Ready : StepImage::Fail);
-    EXPECT_EQ(rig.frame.Run.RunReady, c.reOffered ? 1 : 0);
+    EXPECT_EQ(rig.frame.Run.RunReady, c.reOffered);
     // Erase is offered again; blank check, which the device lacks, is not.
     EXPECT_EQ(rig.page.Top(CopyStep::Check), StepImage::Off);
     if (c.reOffered) {
@@ -738,7 +738,7 @@ TEST(ReadFailureTest2, ABufferThatCannotHoldTheDeviceTakesNothing) {
     rig.UseDevice({"0x00FF", 3, 0xFFFF});
     rig.messages.Clear();
     rig.readBacks.read_nClick();
-    EXPECT_EQ(rig.frame.Run.ReadOkFlag, 0);
+    EXPECT_FALSE(rig.frame.Run.ReadOkFlag);
     EXPECT_TRUE(rig.Executed(OpRead).empty());
     EXPECT_TRUE(rig.page.Visible(CopyStep::Read, StepImage::Fail));
     EXPECT_EQ(rig.FailSounds(), 1);

@@ -68,9 +68,9 @@ TEST_P(RunOrderTest, RunsTheTickedStepsInOrderOnOneSetUp) {
     EXPECT_EQ(rig.PassSounds(), 1);  // once for the whole run
     EXPECT_EQ(rig.FailSounds(), 0);
     EXPECT_EQ(rig.page.Status(), StatusLook::Passed);
-    EXPECT_EQ(rig.frame.Run.RunActive, 0);
-    EXPECT_EQ(rig.frame.Run.RunFailed, 0);
-    EXPECT_EQ(rig.frame.Run.RunReady, 1);
+    EXPECT_FALSE(rig.frame.Run.RunActive);
+    EXPECT_FALSE(rig.frame.Run.RunFailed);
+    EXPECT_TRUE(rig.frame.Run.RunReady);
     if (c.ticks.program && c.ticks.verify) {
         const std::vector<uint8_t>& main = rig.sim.Chip().main;
         EXPECT_TRUE(main == rig.BufferBytes(0, main.size()));
@@ -169,9 +169,9 @@ TEST(RunTest, AFailingStepEndsTheRunWithOneFailureSound) {
         EXPECT_EQ(rig.page.Status(), StatusLook::Failed);
         EXPECT_EQ(rig.FailSounds(), 1);
         EXPECT_EQ(rig.PassSounds(), 0);
-        EXPECT_EQ(rig.frame.Run.RunFailed, 1);
-        EXPECT_EQ(rig.frame.Run.RunActive, 0);
-        EXPECT_EQ(rig.frame.Run.RunReady, 1);
+        EXPECT_TRUE(rig.frame.Run.RunFailed);
+        EXPECT_FALSE(rig.frame.Run.RunActive);
+        EXPECT_TRUE(rig.frame.Run.RunReady);
     }
 }
 
@@ -217,8 +217,8 @@ TEST(RunTest, AFailedSetUpEndsTheRunFailedOnlyWhenTheProgrammerAnswers) {
         EXPECT_EQ(rig.page.Status() == StatusLook::Failed, c.failed);
         EXPECT_EQ(rig.FailSounds(), c.failed ? 1 : 0);
         EXPECT_EQ(rig.PassSounds(), 0);
-        EXPECT_EQ(rig.frame.Run.RunFailed, c.failed ? 1 : 0);
-        EXPECT_EQ(rig.frame.Run.RunActive, 0);
+        EXPECT_EQ(rig.frame.Run.RunFailed, c.failed);
+        EXPECT_FALSE(rig.frame.Run.RunActive);
     }
 }
 
@@ -232,7 +232,7 @@ TEST(StopTest, DuringAStepTheRunEndsAfterItWithUserStop) {
     // Stop arrives while program waits for its transfer.
     rig.pump.onProcess = [&] {
         if (rig.Operations() == std::vector<uint16_t>{OpErase, OpBlankCheck} &&
-            rig.frame.Run.RunActive == 1) {
+            rig.frame.Run.RunActive) {
             rig.run.Stop_HintClick();
             EXPECT_TRUE(rig.messages.shown.empty()) << "no box inside the transfer";
         }
@@ -244,8 +244,8 @@ TEST(StopTest, DuringAStepTheRunEndsAfterItWithUserStop) {
     EXPECT_EQ(rig.page.Status(), StatusLook::Failed);
     EXPECT_EQ(rig.FailSounds(), 1);  // the press itself
     EXPECT_EQ(rig.PassSounds(), 0);
-    EXPECT_EQ(rig.frame.Run.RunFailed, 1);
-    EXPECT_EQ(rig.frame.Run.StopFlag, 0);
+    EXPECT_TRUE(rig.frame.Run.RunFailed);
+    EXPECT_FALSE(rig.frame.Run.StopFlag);
 }
 
 // Outside a run a press may end a routine's wait; within one no press may,
@@ -286,7 +286,7 @@ TEST(StopTest, BeforeTheFirstStepTheRunEndsStopped) {
     EXPECT_EQ(rig.page.Status(), StatusLook::Failed);
     EXPECT_EQ(rig.FailSounds(), 1);
     EXPECT_EQ(rig.PassSounds(), 0);
-    EXPECT_EQ(rig.frame.Run.RunFailed, 1);
+    EXPECT_TRUE(rig.frame.Run.RunFailed);
 }
 
 TEST(StopTest, WhenIdleItSoundsEvenWithSoundOffAndTheNextRunStartsClean) {
@@ -294,20 +294,20 @@ TEST(StopTest, WhenIdleItSoundsEvenWithSoundOffAndTheNextRunStartsClean) {
     rig.player.SoundOn = 0;
     rig.run.Stop_HintClick();
     EXPECT_EQ(rig.FailSounds(), 1);
-    EXPECT_EQ(rig.frame.Run.StopFlag, 1);
+    EXPECT_TRUE(rig.frame.Run.StopFlag);
     EXPECT_TRUE(rig.messages.shown.empty());
     EXPECT_FALSE(rig.run.TakeUserStop());
 
     // What a stop, a failing step and a blank-check picture's reset left
     // behind does not hold the next run nor skip its blank check.
-    rig.frame.Run.RunReady = 0;
-    rig.frame.Run.RunFailed = 1;
-    rig.frame.Guards.BlankGuard = 1;
+    rig.frame.Run.RunReady = false;
+    rig.frame.Run.RunFailed = true;
+    rig.frame.Guards.BlankGuard = true;
     rig.player.SoundOn = 1;
     rig.Tick({true, true, false, false, false});
     EXPECT_TRUE(rig.run.Run_HintClick());
     EXPECT_EQ(rig.Operations(), (std::vector<uint16_t>{OpErase, OpBlankCheck}));
-    EXPECT_EQ(rig.frame.Run.StopFlag, 0);
+    EXPECT_FALSE(rig.frame.Run.StopFlag);
     EXPECT_EQ(rig.PassSounds(), 1);
 }
 

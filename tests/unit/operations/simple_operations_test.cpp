@@ -35,7 +35,7 @@ std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<st
 TEST(EraseTest, ReadyModeSetsUpThenErasesA32KDevice) {
     OperationRig rig;
     rig.sim.Chip().main.assign(0x8000, 0x12);
-    ASSERT_TRUE(rig.simple.erase_1Click(kModeReady));
+    ASSERT_TRUE(rig.simple.erase_1Click(OperationMode::Ready));
 
     EXPECT_EQ(rig.sim.TraceLines(),
               Concat(SetupLines(), {"out 47 0B00 0080", "bulk-out 128", "out 49 4000 0200",
@@ -56,8 +56,8 @@ TEST(EraseTest, ReadyModeSetsUpThenErasesA32KDevice) {
 TEST(EraseTest, RunModeSendsNoSetupAndNoPassSoundDuringARun) {
     OperationRig rig;
     rig.OpenAsRunDid();
-    rig.frame.Run.RunActive = 1;
-    ASSERT_TRUE(rig.simple.erase_1Click(kModeRun));
+    rig.frame.Run.RunActive = true;
+    ASSERT_TRUE(rig.simple.erase_1Click(OperationMode::RunStep));
     EXPECT_EQ(rig.sim.TraceLines(),
               (std::vector<std::string>{"out 47 0B00 0080", "bulk-out 128", "out 49 4000 0200",
                                         "in 42 0000 0000 16"}));
@@ -84,7 +84,7 @@ TEST(EraseTest, SmallSizeCountsTheExtendedAreaAndStartWordsFollowTheStartAddress
         rig.UseDevice(c.shape);
         rig.device.DeviceParamBlock.SetWord(param::start_address_Low, c.startLow);
         rig.device.StartAddress = ComputeStartAddress(c.shape.startHi, c.startLow);
-        ASSERT_TRUE(rig.simple.erase_1Click(kModeReady));
+        ASSERT_TRUE(rig.simple.erase_1Click(OperationMode::Ready));
         EXPECT_EQ(rig.Executed(OpErase), std::vector<SentWords>{c.words});
     }
 }
@@ -92,7 +92,7 @@ TEST(EraseTest, SmallSizeCountsTheExtendedAreaAndStartWordsFollowTheStartAddress
 TEST(BlankCheckTest, ReportsBlankAndNonBlankChipsWithTheReadVoltages) {
     OperationRig rig;
     rig.UseDevice({"0x00FF", 0, 0x0FFF, 0, 0x00FF});
-    ASSERT_TRUE(rig.simple.check_1Click(kModeReady));
+    ASSERT_TRUE(rig.simple.check_1Click(OperationMode::Ready));
     // Main area only in the size word, read voltages.
     EXPECT_EQ(rig.Executed(OpBlankCheck), (std::vector<SentWords>{{0, 0, 0x0FFF}}));
     EXPECT_EQ(rig.sim.ParamWord(param::CurrentVpp), rig.device.Voltages[kReadVpp]);
@@ -100,7 +100,7 @@ TEST(BlankCheckTest, ReportsBlankAndNonBlankChipsWithTheReadVoltages) {
 
     rig.sim.Chip().ext[7] = 0x00;
     rig.sounds.calls.clear();
-    EXPECT_FALSE(rig.simple.check_1Click(kModeRerun));
+    EXPECT_FALSE(rig.simple.check_1Click(OperationMode::Rerun));
     EXPECT_EQ(rig.page.Top(CopyStep::Check), StepImage::Fail);
     EXPECT_EQ(rig.page.Status(), StatusLook::Failed);
     EXPECT_EQ(rig.sounds.calls, (std::vector<std::string>{"error"}));
@@ -108,10 +108,11 @@ TEST(BlankCheckTest, ReportsBlankAndNonBlankChipsWithTheReadVoltages) {
 }
 
 TEST(ProtectTest, EveryModeSetsUpThenWritesTheOptionWordsAndProtects) {
-    for (int mode : {kModeReady, kModeRun, kModeRerun}) {
-        SCOPED_TRACE(mode);
+    for (OperationMode mode :
+         {OperationMode::Ready, OperationMode::RunStep, OperationMode::Rerun}) {
+        SCOPED_TRACE(static_cast<int>(mode));
         OperationRig rig;
-        if (mode == kModeRun) rig.OpenAsRunDid();
+        if (mode == OperationMode::RunStep) rig.OpenAsRunDid();
         rig.options.OptionWords[0] = 0xA55A;
         rig.options.OptionWords[63] = 0x1234;
         rig.options.OptionWords[64] = 0xEEEE;  // beyond the 64 words that travel
@@ -134,13 +135,13 @@ TEST(ProtectTest, EveryModeSetsUpThenWritesTheOptionWordsAndProtects) {
 
 TEST(ProtectTest, RerunFromThePassPictureSoundsTwiceEvenDuringARun) {
     OperationRig rig;
-    rig.frame.Run.RunActive = 1;
+    rig.frame.Run.RunActive = true;
     rig.simple.secur_pClick();
     EXPECT_EQ(rig.PassSounds(), 1);  // the operation itself stays quiet during a run
-    rig.frame.Run.RunActive = 0;
+    rig.frame.Run.RunActive = false;
     rig.simple.secur_fClick();
     EXPECT_EQ(rig.PassSounds(), 3);
-    EXPECT_EQ(rig.frame.Guards.SecurityGuard, 0u);
+    EXPECT_FALSE(rig.frame.Guards.SecurityGuard);
 }
 
 TEST(SimpleProgressTest, EachOperationMovesTheStepBarThroughItsOwnPositions) {
@@ -159,9 +160,9 @@ TEST(SimpleProgressTest, EachOperationMovesTheStepBarThroughItsOwnPositions) {
         OperationRig rig;
         BarRecorder bars(rig.page);
         bool ok = false;
-        if (c.operation == 0) ok = rig.simple.erase_1Click(kModeReady);
-        if (c.operation == 1) ok = rig.simple.check_1Click(kModeReady);
-        if (c.operation == 2) ok = rig.simple.ProtectDevice(kModeReady);
+        if (c.operation == 0) ok = rig.simple.erase_1Click(OperationMode::Ready);
+        if (c.operation == 1) ok = rig.simple.check_1Click(OperationMode::Ready);
+        if (c.operation == 2) ok = rig.simple.ProtectDevice(OperationMode::Ready);
         ASSERT_TRUE(ok);
         EXPECT_EQ(bars.bar21, c.positions);
         EXPECT_TRUE(bars.bar2.empty());
@@ -191,7 +192,7 @@ TEST(ProtectTest, AFailedOptionSendEndsProtectThere) {
         } sender(rig.frame, sendWorks);
         rig.simple.SetOptionDataSender(&sender);
 
-        EXPECT_EQ(rig.simple.ProtectDevice(kModeReady), sendWorks);
+        EXPECT_EQ(rig.simple.ProtectDevice(OperationMode::Ready), sendWorks);
         EXPECT_EQ(sender.sends, 1);
         EXPECT_EQ(rig.Executed(OpProtect).size(), sendWorks ? 1u : 0u);
         if (sendWorks) {
@@ -212,7 +213,7 @@ TEST(ProtectTest, AFailedOptionSendEndsProtectThere) {
 struct SimpleFailure {
     const char* name;
     int operation;  // 0 erase, 1 blank check, 2 protect
-    int mode;
+    OperationMode mode;
     std::function<void(OperationRig&)> arrange;
     std::vector<std::string> messages;
     bool setupFailure;  // the ready picture shows again over the failed one
@@ -255,13 +256,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SimpleFailure{"NoProgrammer",
                       0,
-                      kModeReady,
+                      OperationMode::Ready,
                       [](OperationRig& r) { r.sim.ClearSlots(); },
                       {kHardwareMissingText},
                       true},
-        SimpleFailure{"FpgaFileMissing", 0, kModeRerun,
+        SimpleFailure{"FpgaFileMissing", 0, OperationMode::Rerun,
                       [](OperationRig& r) { r.device.FpgaFileMissing = 1; }, kNoMessage, true},
-        SimpleFailure{"DeviceLoadIncompleteInRunMode", 0, kModeRun,
+        SimpleFailure{"DeviceLoadIncompleteInRunMode", 0, OperationMode::RunStep,
                       [](OperationRig& r) {
                           r.OpenAsRunDid();
                           r.device.DeviceValid = false;
@@ -269,13 +270,13 @@ INSTANTIATE_TEST_SUITE_P(
                       kNoMessage, true},
         SimpleFailure{"SetupClearRequest",
                       0,
-                      kModeReady,
+                      OperationMode::Ready,
                       [](OperationRig& r) {
                           r.sim.InjectFault(SimCallKind::VendorOut, 1, SimFault::Fail, 0x47);
                       },
                       {kErrBlockWrite},
                       true},
-        SimpleFailure{"ParamBlockBeforeErase", 0, kModeRun,
+        SimpleFailure{"ParamBlockBeforeErase", 0, OperationMode::RunStep,
                       [](OperationRig& r) {
                           r.OpenAsRunDid();
                           r.sim.InjectFault(SimCallKind::BulkOut, 1);
@@ -283,31 +284,31 @@ INSTANTIATE_TEST_SUITE_P(
                       kNoMessage, false},
         SimpleFailure{"EraseExecute",
                       0,
-                      kModeReady,
+                      OperationMode::Ready,
                       [](OperationRig& r) {
                           r.sim.InjectFault(SimCallKind::VendorOut, 1, SimFault::Fail, 0x49);
                       },
                       {kErrExecute},
                       false},
-        SimpleFailure{"EraseStatusRequest", 0, kModeReady,
+        SimpleFailure{"EraseStatusRequest", 0, OperationMode::Ready,
                       [](OperationRig& r) {
                           r.sim.InjectFault(SimCallKind::VendorIn, 1, SimFault::Fail, 0x42);
                       },
                       kNoMessage, false},
-        SimpleFailure{"EraseStatusNotPass", 0, kModeRerun,
+        SimpleFailure{"EraseStatusNotPass", 0, OperationMode::Rerun,
                       [](OperationRig& r) {
                           r.sim.OverrideStatus(OpErase, {0, 4});
                       },
                       kNoMessage, false},
         SimpleFailure{"BlankExecute",
                       1,
-                      kModeReady,
+                      OperationMode::Ready,
                       [](OperationRig& r) {
                           r.sim.InjectFault(SimCallKind::VendorOut, 1, SimFault::Fail, 0x49);
                       },
                       {kErrExecute},
                       false},
-        SimpleFailure{"BlankStatusRequest", 1, kModeRun,
+        SimpleFailure{"BlankStatusRequest", 1, OperationMode::RunStep,
                       [](OperationRig& r) {
                           r.OpenAsRunDid();
                           r.sim.InjectFault(SimCallKind::VendorIn, 1, SimFault::Short, 0x42);
@@ -315,20 +316,20 @@ INSTANTIATE_TEST_SUITE_P(
                       kNoMessage, false},
         SimpleFailure{"ProtectSetupInRunMode",
                       2,
-                      kModeRun,
+                      OperationMode::RunStep,
                       [](OperationRig& r) { r.sim.ClearSlots(); },
                       {kHardwareMissingText},
                       true},
         SimpleFailure{"ProtectPageSelect",
                       2,
-                      kModeRun,
+                      OperationMode::RunStep,
                       // the ninth 0x43: eight for the set-up's FPGA pages
                       [](OperationRig& r) {
                           r.sim.InjectFault(SimCallKind::VendorOut, 9, SimFault::Fail, 0x43);
                       },
                       {kErrChangePage},
                       false},
-        SimpleFailure{"ProtectOptionWordsRequest", 2, kModeReady,
+        SimpleFailure{"ProtectOptionWordsRequest", 2, OperationMode::Ready,
                       // the fifth 0x47: four in the set-up, then 0x0B80
                       [](OperationRig& r) {
                           r.sim.InjectFault(SimCallKind::VendorOut, 5, SimFault::Fail, 0x47);
@@ -336,7 +337,7 @@ INSTANTIATE_TEST_SUITE_P(
                       kNoMessage, false},
         SimpleFailure{"ProtectOptionWordsDataType1",
                       2,
-                      kModeReady,
+                      OperationMode::Ready,
                       // the twelfth bulk write: eleven in the set-up
                       [](OperationRig& r) {
                           r.device.FuseTypeDigit = 1;
@@ -344,18 +345,18 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       {kErrBlockReadData},
                       false},
-        SimpleFailure{"ProtectOptionWordsDataType0", 2, kModeReady,
+        SimpleFailure{"ProtectOptionWordsDataType0", 2, OperationMode::Ready,
                       [](OperationRig& r) { r.sim.InjectFault(SimCallKind::BulkOut, 12); },
                       kNoMessage, false},
         SimpleFailure{"ProtectExecute",
                       2,
-                      kModeRerun,
+                      OperationMode::Rerun,
                       [](OperationRig& r) {
                           r.sim.InjectFault(SimCallKind::VendorOut, 1, SimFault::Fail, 0x49);
                       },
                       {kErrExecuteProtect},
                       false},
-        SimpleFailure{"ProtectStatusNotPass", 2, kModeReady,
+        SimpleFailure{"ProtectStatusNotPass", 2, OperationMode::Ready,
                       [](OperationRig& r) {
                           r.sim.OverrideStatus(OpProtect, {1, 0});
                       },

@@ -67,7 +67,7 @@ TEST(VerifyErrorListTest, HeadingsOfBothGrids) {
     EXPECT_EQ(model.BitCell(kBitHighColumn, 0), "Hi");
     EXPECT_EQ(model.BitCell(kBitLowColumn, 0), "Lo");
     EXPECT_EQ(model.SelectedErrorRow(), 0);
-    EXPECT_EQ(model.FirstRowShown(), 0);
+    EXPECT_FALSE(model.FirstRowShown());
 }
 
 TEST(VerifyErrorListTest, RowFormats) {
@@ -148,7 +148,7 @@ TEST(VerifyErrorListTest, RefusedRowsChangeNothing) {
         EXPECT_FALSE(c.add(model));
         EXPECT_EQ(AllCells(model), before);
         EXPECT_EQ(model.SelectedErrorRow(), 0);
-        EXPECT_EQ(model.FirstRowShown(), 0);
+        EXPECT_FALSE(model.FirstRowShown());
         EXPECT_TRUE(view.rows.empty());
         EXPECT_EQ(view.bitViews, 0);
         EXPECT_EQ(view.selections, 0);
@@ -164,7 +164,7 @@ TEST(VerifyErrorListTest, FirstRowOfACompareIsShownAtOnceLaterRowsWaitForAClick)
     EXPECT_EQ(view.selections, 1);
     model.AddVerifyError(0, 0x40, 8, 0x3B, 0x40, 0x3A);
     EXPECT_EQ(model.SelectedErrorRow(), 1);
-    EXPECT_EQ(model.FirstRowShown(), 1);
+    EXPECT_TRUE(model.FirstRowShown());
     EXPECT_EQ(model.BitCell(kBitAddressColumn, 1), "0000040");
     EXPECT_EQ(model.BitCell(kBitValueColumn, 2), "3B");
 
@@ -194,7 +194,7 @@ TEST(VerifyErrorListTest, FirstRowOfACompareIsShownAtOnceLaterRowsWaitForAClick)
     const VerifyErrorListModel fresh;
     EXPECT_EQ(AllCells(model), AllCells(fresh));
     EXPECT_EQ(model.SelectedErrorRow(), 1);
-    EXPECT_EQ(model.FirstRowShown(), 0);
+    EXPECT_FALSE(model.FirstRowShown());
     model.AddVerifyErrorPair(0, 0x8, 0x8, 0x12, 0x34, 0x12, 0x35);
     EXPECT_EQ(model.BitCell(kBitValueColumn, 1), "1234");
 }

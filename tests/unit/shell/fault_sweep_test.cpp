@@ -143,27 +143,27 @@ bool StepPassed(World& w, CopyStep step) {
 
 const Scenario kScenarios[] = {
     {"EraseReady", Byte8Device(), false, false,
-     [](World& w) { return w.core->Simple().erase_1Click(kModeReady); }},
+     [](World& w) { return w.core->Simple().erase_1Click(OperationMode::Ready); }},
     {"EraseInTheRun", Byte8Device(), false, true,
-     [](World& w) { return w.core->Simple().erase_1Click(kModeRun); }},
+     [](World& w) { return w.core->Simple().erase_1Click(OperationMode::RunStep); }},
     {"BlankCheckReady", Byte8Device(), false, false,
-     [](World& w) { return w.core->Simple().check_1Click(kModeReady); }},
+     [](World& w) { return w.core->Simple().check_1Click(OperationMode::Ready); }},
     {"BlankCheckInTheRun", Byte8Device(), false, true,
-     [](World& w) { return w.core->Simple().check_1Click(kModeRun); }},
+     [](World& w) { return w.core->Simple().check_1Click(OperationMode::RunStep); }},
     {"ProtectReady", Byte8Device(), false, false,
-     [](World& w) { return w.core->Simple().ProtectDevice(kModeReady); }},
+     [](World& w) { return w.core->Simple().ProtectDevice(OperationMode::Ready); }},
     {"ProtectInTheRun", Byte8Device(), false, true,
-     [](World& w) { return w.core->Simple().ProtectDevice(kModeRun); }},
+     [](World& w) { return w.core->Simple().ProtectDevice(OperationMode::RunStep); }},
     {"ProtectRerun", Byte8Device(), false, false,
-     [](World& w) { return w.core->Simple().ProtectDevice(kModeRerun); }},
+     [](World& w) { return w.core->Simple().ProtectDevice(OperationMode::Rerun); }},
     {"Program8BitTwoBanks", TwoBankDevice(), false, false,
-     [](World& w) { return w.core->Downloads().program_1Click(kModeReady); }},
+     [](World& w) { return w.core->Downloads().program_1Click(OperationMode::Ready); }},
     {"Program16Bit", Word16Device(), false, false,
-     [](World& w) { return w.core->Downloads().program_1Click(kModeReady); }},
+     [](World& w) { return w.core->Downloads().program_1Click(OperationMode::Ready); }},
     {"ProgramFuseMap", LogicDevice(), true, false,
-     [](World& w) { return w.core->Downloads().program_1Click(kModeReady); }},
+     [](World& w) { return w.core->Downloads().program_1Click(OperationMode::Ready); }},
     {"ProgramInTheRun", Byte8Device(), false, true,
-     [](World& w) { return w.core->Downloads().program_1Click(kModeRun); }},
+     [](World& w) { return w.core->Downloads().program_1Click(OperationMode::RunStep); }},
     // The program picture runs the extended area after the main one.
     {"ProgramWithExtendedArea", ExtAreaDevice(), false, false,
      [](World& w) {
@@ -200,7 +200,7 @@ const Scenario kScenarios[] = {
     {"Verify16Bit", Word16Device(), false, false,
      [](World& w) {
          ChipHoldsTheBuffer(w);
-         return w.core->ReadBacks().verify_1Click(kModeReady);
+         return w.core->ReadBacks().verify_1Click(OperationMode::Ready);
      }},
     {"VerifyWithExtendedArea", ExtAreaDevice(), false, false,
      [](World& w) {

@@ -68,7 +68,7 @@ TEST_F(OptionStoreTest, OkSendsWhatTheWindowShowsAndProtectWaitsForTheStore) {
     // Protect would pack level 2 from the store: it stops before the chip.
     messages.Clear();
     sim.ClearTrace();
-    EXPECT_FALSE(core->Simple().ProtectDevice(0));
+    EXPECT_FALSE(core->Simple().ProtectDevice(OperationMode::Ready));
     EXPECT_FALSE(ProtectExecuted());
     EXPECT_FALSE(sim.Chip().protectedFlag);
     EXPECT_EQ(core->Page().Top(CopyStep::Secur), StepImage::Fail);
@@ -80,7 +80,7 @@ TEST_F(OptionStoreTest, OkSendsWhatTheWindowShowsAndProtectWaitsForTheStore) {
     ConfirmLevelOne();
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(StoredValue("Page0Com0Set"), "1");
-    EXPECT_TRUE(core->Simple().ProtectDevice(0));
+    EXPECT_TRUE(core->Simple().ProtectDevice(OperationMode::Ready));
     EXPECT_TRUE(sim.Chip().protectedFlag);
     EXPECT_EQ(ChipWord(0), 1);
     EXPECT_EQ(ChipWord(3), 5);
@@ -102,7 +102,7 @@ TEST_F(OptionStoreTest, AReadWhoseOptionsCannotBeKeptSaysSoAndProtectWaits) {
               std::vector<std::string>{OptionStoreWriteFailText(storePath, "read from the chip")});
 
     messages.Clear();
-    EXPECT_FALSE(core->Simple().ProtectDevice(0));
+    EXPECT_FALSE(core->Simple().ProtectDevice(OperationMode::Ready));
     EXPECT_FALSE(ProtectExecuted());
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{OptionStoreBehindText(storePath)});
 
@@ -111,7 +111,7 @@ TEST_F(OptionStoreTest, AReadWhoseOptionsCannotBeKeptSaysSoAndProtectWaits) {
     messages.Clear();
     core->ReadBacks().read_nClick();
     EXPECT_EQ(StoredValue("Page0Com0Set"), "1");
-    EXPECT_TRUE(core->Simple().ProtectDevice(0));
+    EXPECT_TRUE(core->Simple().ProtectDevice(OperationMode::Ready));
     EXPECT_EQ(ChipWord(0), 1);
     EXPECT_EQ(ChipWord(3), 4);
     EXPECT_TRUE(messages.shown.empty());
