@@ -10,17 +10,17 @@ void HandBackWriter::String(std::string_view key, std::string_view value) {
     if (!history_.WriteString(section_, key, value)) failed_ = true;
 }
 
-bool HandBackWriter::Finish(Messages& messages) {
-    if (!failed_) return true;
+void HandBackWriter::Finish(Messages& messages) {
+    if (!failed_) return;
     failed_ = false;
-    return ReportSettingsWriteFailure(messages, {history_.Path()});
+    ReportSettingsWriteFailure(messages, {history_.Path()});
 }
 
-bool WriteDialogCancelled(const std::string& historyIniPath, const std::string& section,
+void WriteDialogCancelled(const std::string& historyIniPath, const std::string& section,
                           Messages& messages) {
     HandBackWriter writer(historyIniPath, section);
     writer.String("OK", "0");
-    return writer.Finish(messages);
+    writer.Finish(messages);
 }
 
 }  // namespace burnmark

@@ -14,13 +14,6 @@
 
 namespace burnmark {
 
-inline constexpr const char* kHandBackWriteFailTitle = kSettingsWriteFailTitle;
-
-// "Can't write <path> !" and what it means for the operator.
-inline std::string HandBackWriteFailText(const std::string& path) {
-    return SettingsWriteFailText(path);
-}
-
 class HandBackWriter {
 public:
     HandBackWriter(const std::string& historyIniPath, std::string section)
@@ -28,8 +21,9 @@ public:
 
     void Integer(std::string_view key, int32_t value);
     void String(std::string_view key, std::string_view value);
-    // True when every write landed; otherwise the failure is shown once.
-    bool Finish(Messages& messages);
+    // A write that did not land is shown once, here: the answer travels on
+    // in memory all the same, so the caller has nothing to decide.
+    void Finish(Messages& messages);
 
 private:
     Profile history_;
@@ -38,7 +32,7 @@ private:
 };
 
 // "OK" = "0" into the section, as every way out of a dialog but OK leaves it.
-bool WriteDialogCancelled(const std::string& historyIniPath, const std::string& section,
+void WriteDialogCancelled(const std::string& historyIniPath, const std::string& section,
                           Messages& messages);
 
 }  // namespace burnmark
