@@ -34,6 +34,13 @@ public:
 constexpr uint32_t kSize = 64u << 20;
 constexpr int kRounds = 5;
 
+// An operation that refused its range would time nothing: the run stops.
+void Must(bool done) {
+    if (done) return;
+    std::fprintf(stderr, "a buffer operation refused its range\n");
+    std::exit(1);
+}
+
 // Best of kRounds, so that page faults of the first touch do not count.
 double BestSeconds(const std::function<void()>& setup, const std::function<void()>& work) {
     double best = 1e30;
@@ -100,25 +107,25 @@ int main() {
     const uint32_t last = kSize - 1;  // inclusive end of the device part
     auto resetSteps = [&] { progress.steps = 0; };
 
-    double s = BestSeconds(resetSteps, [&] { buffer.FillBuffer(0, last, 0xA5); });
+    double s = BestSeconds(resetSteps, [&] { Must(buffer.FillBuffer(0, last, 0xA5)); });
     Report("FillBuffer", kSize, s, progress.steps);
 
-    s = BestSeconds(resetSteps, [&] { buffer.FillBufferWord(0, last, 0x12AB); });
+    s = BestSeconds(resetSteps, [&] { Must(buffer.FillBufferWord(0, last, 0x12AB)); });
     Report("FillBufferWord", kSize, s, progress.steps);
 
     s = BestSeconds(resetSteps, [&] { buffer.GetSum(0, last, 0); });
     Report("GetSum", kSize, s, progress.steps);
 
     const uint32_t half = kSize / 2;
-    s = BestSeconds(nullptr, [&] { buffer.BlockCopy(0, half - 1, half); });
+    s = BestSeconds(nullptr, [&] { Must(buffer.BlockCopy(0, half - 1, half)); });
     Report("BlockCopy 32 MB apart", half, s);
-    s = BestSeconds(nullptr, [&] { buffer.BlockCopy(0, half - 1, half / 2); });
+    s = BestSeconds(nullptr, [&] { Must(buffer.BlockCopy(0, half - 1, half / 2)); });
     Report("BlockCopy 32 MB overlap forwards", half, s);
-    s = BestSeconds(nullptr, [&] { buffer.BlockCopy(half / 2, half / 2 + half - 1, 0); });
+    s = BestSeconds(nullptr, [&] { Must(buffer.BlockCopy(half / 2, half / 2 + half - 1, 0)); });
     Report("BlockCopy 32 MB overlap backwards", half, s);
-    s = BestSeconds(nullptr, [&] { buffer.BlockMove(0, half - 1, half / 2); });
+    s = BestSeconds(nullptr, [&] { Must(buffer.BlockMove(0, half - 1, half / 2)); });
     Report("BlockMove 32 MB overlap forwards", half, s);
-    s = BestSeconds(nullptr, [&] { buffer.BlockExchange(0, half - 1, half); });
+    s = BestSeconds(nullptr, [&] { Must(buffer.BlockExchange(0, half - 1, half)); });
     Report("BlockExchange 32 MB apart", half, s);
 
     const uint32_t length = buffer.GetBufferSize();
@@ -126,27 +133,27 @@ int main() {
     Report("SetDataMode Swap Byte", length, s, progress.steps);
     s = BestSeconds(
         [&] {
-            buffer.FillPattern(0, last, 1);
+            Must(buffer.FillPattern(0, last, 1));
             resetSteps();
         },
         [&] { buffer.SetDataMode(DataMode::Even); });
     Report("SetDataMode Even", length, s, progress.steps);
     s = BestSeconds(
         [&] {
-            buffer.FillPattern(0, last, 1);
+            Must(buffer.FillPattern(0, last, 1));
             resetSteps();
         },
         [&] { buffer.SetDataMode(DataMode::Odd); });
     Report("SetDataMode Odd", length, s, progress.steps);
 
-    s = BestSeconds(resetSteps, [&] { buffer.FillPattern(0, last, 1); });
+    s = BestSeconds(resetSteps, [&] { Must(buffer.FillPattern(0, last, 1)); });
     Report("FillPattern address bytes", kSize, s, progress.steps);
-    s = BestSeconds(resetSteps, [&] { buffer.FillPattern(0, last, 2); });
+    s = BestSeconds(resetSteps, [&] { Must(buffer.FillPattern(0, last, 2)); });
     Report("FillPattern address words", kSize, s, progress.steps);
 
     const std::vector<uint8_t> image(kSize - 4096, 0x3C);
     s = BestSeconds(resetSteps,
-                    [&] { buffer.PlaceLoadedDataFill(image, image.size(), 0xFF, 2048); });
+                    [&] { Must(buffer.PlaceLoadedDataFill(image, image.size(), 0xFF, 2048)); });
     Report("PlaceLoadedDataFill 64 MB", length, s, progress.steps);
     return 0;
 }

@@ -48,7 +48,7 @@ public:
           core_((state_.AppDir = dir_, state_),
                 CorePorts{usb_, messages_, sounds_, pump_, progress_, processes_}) {
         // The buffer of a small 8-bit device; a load grows it as it needs.
-        core_.Buffer().SetBufferSize(0x10000);
+        if (!core_.Buffer().SetBufferSize(0x10000)) std::exit(1);  // the resize has said why
     }
     ~Bench() {
         std::error_code ec;

@@ -7,27 +7,13 @@
 
 namespace burnmark {
 
-namespace {
-
-bool IsHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
-char Upper(char c) { return (c >= 'a' && c <= 'f') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-}  // namespace
-
-std::optional<char> HexKeyFilter(char key) {
-    if (key == '\b') return key;
-    if (IsHexDigit(key)) return Upper(key);
-    return std::nullopt;
-}
+namespace {}  // namespace
 
 std::string HexEntryText(std::string_view text, std::size_t maxDigits) {
     std::string kept;
     for (char c : text) {
         if (!IsHexDigit(c) || kept.size() == maxDigits) break;
-        kept.push_back(Upper(c));
+        kept.push_back(AsciiUpper(c));
     }
     return kept;
 }
@@ -69,14 +55,7 @@ std::string HexText(uint32_t value, int width) {
 }
 
 uint32_t HexFieldValue(std::string_view text) {
-    uint32_t value = 0;
-    std::size_t digits = 0;
-    for (char c : text) {
-        if (!IsHexDigit(c) || digits == 8) break;
-        value = value * 16 + static_cast<uint32_t>(HexDigit(c));
-        ++digits;
-    }
-    return value;
+    return static_cast<uint32_t>(LeadingHexValue(text, 8));
 }
 
 std::string ByteToWordAddress(std::string_view byteField) {

@@ -25,10 +25,6 @@ inline constexpr const char* kOrderErrorTitle = "Error";
 inline constexpr const char* kLimitErrorTitle = "ERROR";
 inline constexpr const char* kRangeErrorBang = "Range Error!!";
 
-// The key rule: 0-9 and A-F pass, a-f pass turned to upper case, backspace
-// ('\b') passes; any other key is discarded (nullopt).
-std::optional<char> HexKeyFilter(char key);
-
 // What a field keeps of an edit (typed or pasted): lower-case digits turned
 // to upper case, the text cut at its first character that is no hex digit,
 // then cut to maxDigits characters.

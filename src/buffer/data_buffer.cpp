@@ -312,7 +312,8 @@ void DataBuffer::FinishLoadedData(uint64_t length, uint32_t dest, bool fillUnuse
 
 void DataBuffer::SetDataMode(DataMode mode) {
     dataMode_ = mode;
-    ApplyDataMode();
+    // Without a block there is nothing to apply the mode to yet.
+    static_cast<void>(ApplyDataMode());
 }
 
 bool DataBuffer::ApplyDataMode() {

@@ -154,7 +154,7 @@ public:
     // skipped. True when the buffer now holds n + 1024 bytes; false after
     // "Memory error !" / "Buffer Resize.", and then the request is not
     // remembered, so that the same size is tried again next time.
-    bool SetBufferSize(uint32_t n);
+    [[nodiscard]] bool SetBufferSize(uint32_t n);
     // The size last given to a successful SetBufferSize (0 after creation).
     uint32_t RequestedBufferSize() const { return requestedSize_; }
 
@@ -185,32 +185,33 @@ public:
 
     // --- Fills (the caller shows and closes the progress window) ----------
     // Byte fill of start..end inclusive; nothing unless start < end <= length.
-    bool FillBuffer(uint32_t start, uint32_t end, uint8_t value);
+    [[nodiscard]] bool FillBuffer(uint32_t start, uint32_t end, uint8_t value);
     // Low byte at a, high byte at a + 1, for a = start, start + 2, ... <= end.
-    bool FillBufferWord(uint32_t start, uint32_t end, uint16_t word);
+    [[nodiscard]] bool FillBufferWord(uint32_t start, uint32_t end, uint16_t word);
     // kind 0 random, 1 address byte, 2 address word (high byte first).
-    bool FillPattern(uint32_t start, uint32_t end, int8_t kind);
+    [[nodiscard]] bool FillPattern(uint32_t start, uint32_t end, int8_t kind);
 
     // --- Block operations (ranges inclusive, dest = destination start) ----
     // Runs the Block dialog's answer: 0 copy, 1 move, 2 exchange; nothing
     // when the end is 0 or the destination is the start. False when nothing
     // was done.
-    bool BlockOperation(const BlockRequest& request);
+    [[nodiscard]] bool BlockOperation(const BlockRequest& request);
     // Each returns true when done (or there was nothing to do) and false when
     // there is no block or a range lies outside the buffer.
-    bool BlockCopy(uint32_t start, uint32_t end, uint32_t dest);
-    bool BlockMove(uint32_t start, uint32_t end, uint32_t dest);
-    bool BlockExchange(uint32_t start, uint32_t end, uint32_t dest);
+    [[nodiscard]] bool BlockCopy(uint32_t start, uint32_t end, uint32_t dest);
+    [[nodiscard]] bool BlockMove(uint32_t start, uint32_t end, uint32_t dest);
+    [[nodiscard]] bool BlockExchange(uint32_t start, uint32_t end, uint32_t dest);
 
     // --- Placement of a loaded image ----------------------------------------
     // Puts image[0, length) at dest, growing the buffer to the next multiple
     // of 64 KB above dest + length when needed; the rest of the buffer (up to
     // and including index BufferLength) gets fill. False, with nothing
     // written, when the buffer cannot hold the image or length exceeds image.
-    bool PlaceLoadedDataFill(std::span<const uint8_t> image, uint64_t length, uint8_t fill,
-                             uint32_t dest);
+    [[nodiscard]] bool PlaceLoadedDataFill(std::span<const uint8_t> image, uint64_t length,
+                                           uint8_t fill, uint32_t dest);
     // The same, but bytes outside the placed range keep their values.
-    bool PlaceLoadedData(std::span<const uint8_t> image, uint64_t length, uint32_t dest);
+    [[nodiscard]] bool PlaceLoadedData(std::span<const uint8_t> image, uint64_t length,
+                                       uint32_t dest);
     // The placement in two steps, for a loader that writes its image straight
     // into the buffer instead of building a copy: ReserveLoadedData grows the
     // buffer as the placement of length bytes at dest would (false when it
@@ -218,7 +219,7 @@ public:
     // under a lock, and FinishLoadedData ends as the placement ends (with
     // fillUnused, every byte outside them, up to and including index
     // BufferLength, gets fill).
-    bool ReserveLoadedData(uint64_t length, uint32_t dest);
+    [[nodiscard]] bool ReserveLoadedData(uint64_t length, uint32_t dest);
     void FinishLoadedData(uint64_t length, uint32_t dest, bool fillUnused, uint8_t fill);
 
     // --- Data-set modes -----------------------------------------------------
@@ -231,7 +232,7 @@ public:
     // Re-arranges the whole buffer by the current mode: Even keeps the even
     // bytes, Odd the odd ones, packed into the lower half (the upper half 0);
     // Swap Byte exchanges the bytes of each pair; All leaves it unchanged.
-    bool ApplyDataMode();
+    [[nodiscard]] bool ApplyDataMode();
 
     bool Modified() const { return modified_; }
     void SetModified(bool modified) { modified_ = modified; }
@@ -254,12 +255,12 @@ private:
     void Unlock(bool changed);
     void Notify(BufferChange change);
     void Emit(BufferChange change);
-    bool ResizeBlock(std::size_t blockBytes);
-    bool Place(std::span<const uint8_t> image, uint64_t length, uint8_t fill, uint32_t dest,
-               bool withFill);
+    [[nodiscard]] bool ResizeBlock(std::size_t blockBytes);
+    [[nodiscard]] bool Place(std::span<const uint8_t> image, uint64_t length, uint8_t fill,
+                             uint32_t dest, bool withFill);
     // Grows the buffer to the next multiple of 64 KB above endAt when it ends
     // before it; false (it has told) when it cannot.
-    bool GrowForPlacement(uint64_t endAt);
+    [[nodiscard]] bool GrowForPlacement(uint64_t endAt);
     // The placement's frame around work(width), which writes the image; with
     // fill, the rest of the buffer gets it.
     template <class Work>

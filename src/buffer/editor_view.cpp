@@ -25,20 +25,10 @@ bool ShownAsCharacter(uint8_t byte) { return Printable(byte) || byte >= 0xA0; }
 // above included, but the control codes below 0x20 and DEL (the Delete key's).
 bool Latin1Character(char32_t key) { return Printable(key) || (key >= 0x80 && key <= 0xFF); }
 
-bool IsHexDigit(char32_t key) {
-    return (key >= '0' && key <= '9') || (key >= 'a' && key <= 'f') || (key >= 'A' && key <= 'F');
-}
-
 // A typed key as a digit: hex digits in upper case, any other key "0".
 char DigitOf(char32_t key) {
-    if (!IsHexDigit(key)) return '0';
-    return static_cast<char>(key >= 'a' ? key - 'a' + 'A' : key);
-}
-
-uint64_t ParseHex(const std::string& digits) {
-    uint64_t value = 0;
-    for (char d : digits) value = value * 16 + static_cast<uint64_t>(std::max(0, HexDigit(d)));
-    return value;
+    const char c = key < 0x80 ? static_cast<char>(key) : '\0';
+    return IsHexDigit(c) ? AsciiUpper(c) : '0';
 }
 
 void AppendHexByte(std::string& text, uint8_t byte) {
@@ -385,7 +375,7 @@ EditResult EditorView::TypeHex(EditorPage page, char32_t key) {
         Changed();
         return EditResult::Pending;
     }
-    const auto value = static_cast<uint32_t>(ParseHex(pending_));
+    const auto value = static_cast<uint32_t>(LeadingHexValue(pending_));
     pending_.clear();
     if (!WriteCell(page, cell, value)) {
         Changed();
@@ -414,7 +404,7 @@ EditResult EditorView::TypeAddress(EditorPage page, char32_t key) {
     text[static_cast<std::size_t>(cell.column)] = DigitOf(key);
 
     // The typed row shows the address typed: the top lies that many rows above.
-    const uint64_t typed = ParseHex(text);
+    const uint64_t typed = LeadingHexValue(text);
     const uint64_t address = page == EditorPage::Bits16 ? typed * 2 : typed;
     const uint64_t above = static_cast<uint64_t>(cell.row) * kRowBytes;
     const uint64_t top = address >= above ? (address - above) / kRowBytes : 0;

@@ -415,7 +415,8 @@ uint32_t MergeDeviceBufferSize(const DeviceRecord& rec, BufferSizing& st) {
 DeviceLoadResult ApplyDeviceBufferSize(const DeviceLoadContext& ctx, BufferSizing& sizing,
                                        DataBuffer& buffer) {
     const DeviceLoadResult result = LoadDeviceIni(ctx, kReadVoltages, 0, 0);
-    buffer.SetBufferSize(MergeDeviceBufferSize(ctx.record, sizing));
+    // A resize that fails says so itself; every later use checks the size it needs.
+    static_cast<void>(buffer.SetBufferSize(MergeDeviceBufferSize(ctx.record, sizing)));
     return result;
 }
 

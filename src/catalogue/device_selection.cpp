@@ -322,7 +322,8 @@ void DeviceSelection::SetUpForDevice() {
     DeviceRecord& device = p_.device;
     BusyScope busy(p_.busy);
     // The definition loaded once, at the OK: size from that load.
-    p_.buffer.SetBufferSize(MergeDeviceBufferSize(device, p_.sizing));
+    // A resize that fails says so itself; the sum below checks its range.
+    static_cast<void>(p_.buffer.SetBufferSize(MergeDeviceBufferSize(device, p_.sizing)));
 
     // Without its FPGA image nothing goes to the programmer, neither the
     // set-up (it would carry the previous device's image) nor a download;

@@ -94,7 +94,8 @@ bool OptionPages::OKBitBtnClick() {
     result_ = 1;
     if (p_.sizing.LoadedBufferSize > p_.sizing.BufferSize) {
         p_.sizing.BufferSize = p_.sizing.LoadedBufferSize;
-        p_.buffer.SetBufferSize(p_.sizing.BufferSize);
+        // A resize that fails says so itself; every later use checks the size.
+        static_cast<void>(p_.buffer.SetBufferSize(p_.sizing.BufferSize));
     }
     // A send that failed has said why (a missing programmer once); the
     // programmer's checksum of options it did not take would mislead.

@@ -77,13 +77,6 @@ bool IsWebAddress(std::string_view text) {
     return false;
 }
 
-std::string_view TrimBlanks(std::string_view s) {
-    const auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string_view::npos) return {};
-    const auto e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
-
 }  // namespace
 
 const char* FilterCategory(int filter) {
@@ -349,7 +342,7 @@ std::optional<std::string> MakerWebAddress(const std::string& appDir, const std:
     const bool got = std::fgets(line, sizeof line, f) != nullptr;
     std::fclose(f);
     if (!got) return std::nullopt;
-    const std::string address(TrimBlanks(line));
+    const std::string address(Trim(line));
     if (IsWebAddress(address)) return address;
     return std::nullopt;
 }

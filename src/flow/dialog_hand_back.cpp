@@ -10,17 +10,17 @@ void HandBackWriter::String(std::string_view key, std::string_view value) {
     keys_.emplace_back(key, value);
 }
 
-bool HandBackWriter::Finish(Messages& messages) {
+void HandBackWriter::Finish(Messages& messages) {
     const bool written = keys_.empty() || history_.WriteStrings(section_, keys_);
     keys_.clear();
-    return written || ReportSettingsWriteFailure(messages, {history_.Path()});
+    if (!written) ReportSettingsWriteFailure(messages, {history_.Path()});
 }
 
-bool WriteDialogCancelled(const std::string& historyIniPath, const std::string& section,
+void WriteDialogCancelled(const std::string& historyIniPath, const std::string& section,
                           Messages& messages) {
     HandBackWriter writer(historyIniPath, section);
     writer.String("OK", "0");
-    return writer.Finish(messages);
+    writer.Finish(messages);
 }
 
 }  // namespace burnmark

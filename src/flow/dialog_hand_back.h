@@ -16,13 +16,6 @@
 
 namespace burnmark {
 
-inline constexpr const char* kHandBackWriteFailTitle = kSettingsWriteFailTitle;
-
-// "Can't write <path> !" and what it means for the operator.
-inline std::string HandBackWriteFailText(const std::string& path) {
-    return SettingsWriteFailText(path);
-}
-
 // The keys of one answer, written together by Finish: one pass over the file
 // (each a whole replacement, synced to the disk) rather than one per key, and
 // an answer that lands whole or not at all.
@@ -34,8 +27,9 @@ public:
     void Integer(std::string_view key, int32_t value);
     void String(std::string_view key, std::string_view value);
     // Writes the keys given, in their order, as WriteString would one after
-    // another. True when they landed; otherwise the failure is shown once.
-    bool Finish(Messages& messages);
+    // another. A write that did not land is shown once, here: the answer
+    // travels on in memory all the same, so the caller has nothing to decide.
+    void Finish(Messages& messages);
 
 private:
     Profile history_;
@@ -44,7 +38,7 @@ private:
 };
 
 // "OK" = "0" into the section, as every way out of a dialog but OK leaves it.
-bool WriteDialogCancelled(const std::string& historyIniPath, const std::string& section,
+void WriteDialogCancelled(const std::string& historyIniPath, const std::string& section,
                           Messages& messages);
 
 }  // namespace burnmark

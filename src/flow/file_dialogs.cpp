@@ -139,13 +139,14 @@ void LoadDialogLogic::SizeBufferForLoad(uint32_t length) {
             sizing->BufferSize = sizing->LoadedBufferSize;
         else
             sizing->LoadedBufferSize = sizing->BufferSize;
-        ctx_.buffer.SetBufferSize(sizing->BufferSize);
+        // A resize that fails says so itself; the load places only what fits.
+        static_cast<void>(ctx_.buffer.SetBufferSize(sizing->BufferSize));
     } else {
         device.BufferBytes = device.DeviceBytes;
         sizing->LoadedBufferSize = std::max(sizing->LoadedBufferSize, device.DeviceBytes);
         // The device was loaded when it was chosen: its sizing is taken from
         // that load instead of loading the definition (and its messages) again.
-        ctx_.buffer.SetBufferSize(MergeDeviceBufferSize(device, *sizing));
+        static_cast<void>(ctx_.buffer.SetBufferSize(MergeDeviceBufferSize(device, *sizing)));
     }
 }
 

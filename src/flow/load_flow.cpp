@@ -220,8 +220,9 @@ bool LoadFlow::ReadSourceFile(const LoadSettings& s, LoadSource& source) {
     const uint64_t asked = static_cast<uint64_t>(s.SourceEAdd) - start + 1;
     const uint64_t length = std::min(asked, fileSize - start);
 
+    // A resize that fails says so itself; the load places only what fits.
     if (length > ctx_.buffer.GetBufferSize())
-        ctx_.buffer.SetBufferSize(static_cast<uint32_t>(length));
+        static_cast<void>(ctx_.buffer.SetBufferSize(static_cast<uint32_t>(length)));
 
     if (!source.Open(std::exchange(closer.fd, -1), path, StampOf(st), start, length,
                      windowBytes_)) {
@@ -251,7 +252,8 @@ void LoadFlow::RestoreBufferLength(uint32_t length) {
         length > DataBuffer::kLengthSlack ? uint64_t{length} - DataBuffer::kLengthSlack : 0;
     const uint64_t n = std::max<uint64_t>(before, DeviceFloor());
     if (n == 0 || uint64_t{ctx_.buffer.GetBufferSize()} == n + DataBuffer::kLengthSlack) return;
-    ctx_.buffer.SetBufferSize(static_cast<uint32_t>(n));
+    // A resize that fails says so itself, and the buffer keeps a size it had.
+    static_cast<void>(ctx_.buffer.SetBufferSize(static_cast<uint32_t>(n)));
 }
 
 namespace {

@@ -66,7 +66,7 @@ RangeEnd EditRangeCommands::RunFill(const FillRequest& r) {
     DataBuffer& buffer = p_.buffer;
     p_.progress.Show();
     bool done = false;
-    if (r.UserCheck == 0) {
+    if (!r.UserCheck) {
         switch (r.Select) {
             case 0:
                 done = buffer.FillBuffer(r.StartAdd, r.EndAdd, 0xFF);

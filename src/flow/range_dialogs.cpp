@@ -64,7 +64,8 @@ std::optional<RangeFields> RangeDialogCore::MaxFields(bool growToDevice) {
     uint64_t length = buffer_.GetBufferSize();
     const uint64_t deviceSize = buffer_.GetICSize();
     if (growToDevice && deviceSize + DataBuffer::kLengthSlack > length) {
-        buffer_.SetBufferSize(static_cast<uint32_t>(deviceSize));
+        // A resize that fails says so itself; the range is the size there is.
+        static_cast<void>(buffer_.SetBufferSize(static_cast<uint32_t>(deviceSize)));
         length = buffer_.GetBufferSize();
     }
     if (length == 0) return std::nullopt;
@@ -201,7 +202,7 @@ DialogOutcome<FillRequest> FillDialogLogic::Accept(const FillFields& f) {
     FillRequest r;
     r.StartAdd = HexFieldValue(f.range.byteStart);
     r.EndAdd = HexFieldValue(f.range.byteEnd);
-    r.UserCheck = f.userCheck ? 1 : 0;
+    r.UserCheck = f.userCheck;
     r.Select = f.select;
     r.UserData = static_cast<int32_t>(*userByte);
     r.UserWordData = static_cast<int32_t>(*userWord);
@@ -210,7 +211,7 @@ DialogOutcome<FillRequest> FillDialogLogic::Accept(const FillFields& f) {
     HandBackWriter writer(HistoryIniPath(), kFillSection);
     writer.Integer("StartAdd", static_cast<int32_t>(r.StartAdd));
     writer.Integer("EndAdd", static_cast<int32_t>(r.EndAdd));
-    writer.Integer("UserCheck", r.UserCheck);
+    writer.Integer("UserCheck", r.UserCheck ? 1 : 0);
     writer.Integer("Select", r.Select);
     writer.Integer("UserData", r.UserData);
     writer.Integer("UserWordData", r.UserWordData);

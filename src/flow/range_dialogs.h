@@ -149,7 +149,7 @@ FillControls FillControlsFor(bool userCheck, int32_t byteWordSel);
 struct FillRequest {
     uint32_t StartAdd = 0;
     uint32_t EndAdd = 0;  // inclusive
-    int32_t UserCheck = 0;
+    bool UserCheck = false;
     int32_t Select = 0;
     int32_t UserData = 0xFF;
     int32_t UserWordData = 0xFFFF;

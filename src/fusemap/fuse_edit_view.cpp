@@ -17,6 +17,19 @@ int32_t Clamp(int32_t value, const FuseScrollBar& bar) {
     return std::clamp(value, bar.Min, bar.Max);
 }
 
+// One axis of a jump to the map cell `at` through a grid of `shown` cells:
+// in the first window the bar goes to its start and the focus onto the
+// cell; past it the bar moves the cell into the window's last place. The
+// bar is set and the focus place returned.
+int32_t PlaceOnAxis(int32_t at, int32_t shown, FuseScrollBar& bar) {
+    if (at < shown) {
+        bar.Position = 0;
+        return at;
+    }
+    bar.Position = Clamp(at - shown + 1, bar);
+    return shown - 1;
+}
+
 }  // namespace
 
 FuseEditView::FuseEditView(FuseMap& map) : map_(map) {
@@ -149,7 +162,8 @@ void FuseEditView::SetV(int32_t position) {
 
 void FuseEditView::PalShowBox1Change(int32_t x, int32_t y, int32_t value) {
     if (!HasMap() || int64_t{map_.ColOffset} + x >= map_.FuseCols()) return;
-    map_.SetFuse(AddressOf(x, y), value);
+    // The grid offers only cells that hold a fuse of the map.
+    static_cast<void>(map_.SetFuse(AddressOf(x, y), value));
 }
 
 void FuseEditView::PalShowBox1CurrentChange(int32_t x, int32_t y) {
@@ -259,21 +273,9 @@ void FuseEditView::JumpToFuse(int64_t a) {
     a = std::clamp<int64_t>(a, 0, map_.FuseCount() - 1);
     const int32_t row = static_cast<int32_t>(a / map_.FuseCols());
     const int32_t col = static_cast<int32_t>(a % map_.FuseCols());
-    if (col < grid_.Colls_W()) {
-        hBar_.Position = 0;
-        grid_.SetFocusX(col);
-    } else {
-        hBar_.Position = Clamp(col - grid_.Colls_W() + 1, hBar_);
-        grid_.SetFocusX(grid_.Colls_W() - 1);
-    }
+    grid_.SetFocusX(PlaceOnAxis(col, grid_.Colls_W(), hBar_));
     map_.ColOffset = hBar_.Position;
-    if (row < grid_.Colls_H()) {
-        vBar_.Position = 0;
-        grid_.SetFocusY(row);
-    } else {
-        vBar_.Position = Clamp(row - grid_.Colls_H() + 1, vBar_);
-        grid_.SetFocusY(grid_.Colls_H() - 1);
-    }
+    grid_.SetFocusY(PlaceOnAxis(row, grid_.Colls_H(), vBar_));
     map_.RowOffset = vBar_.Position;
     RefreshFuseView();
 }

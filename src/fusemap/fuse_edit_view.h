@@ -38,7 +38,6 @@ public:
     FuseEditView(const FuseEditView&) = delete;
     FuseEditView& operator=(const FuseEditView&) = delete;
 
-    FuseMap& Map() { return map_; }
     PalShowBox& Grid() { return grid_; }
     const PalShowBox& Grid() const { return grid_; }
 

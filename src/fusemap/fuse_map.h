@@ -52,11 +52,10 @@ public:
     // A geometry without fuses or rows of less than one fuse is refused with
     // "'' maybe error.." and " Insufficient memory for GlobalAlloc! " and
     // leaves no map; so does a failed allocation ("Momery not enough !").
-    bool InitFuseBuffer(const FuseGeometry& geometry);
+    [[nodiscard]] bool InitFuseBuffer(const FuseGeometry& geometry);
     void FreeFuseBuffer();
     bool HasBlock() const { return !block_.empty(); }
 
-    const FuseGeometry& Geometry() const { return geometry_; }
     int64_t FuseCount() const { return geometry_.FuseCount; }
     int32_t FuseCols() const { return geometry_.FuseCols; }
     int32_t FuseRows() const { return geometry_.FuseRows; }
@@ -70,7 +69,7 @@ public:
     // The byte at an index of the block; 2 (no fuse) past its end.
     uint8_t FuseAt(int64_t index) const;
     // Sets one fuse (an index below FuseCount) to 0, or to 1 for any other value.
-    bool SetFuse(int64_t index, int value);
+    [[nodiscard]] bool SetFuse(int64_t index, int value);
     // Takes fuses from a chip read, from fuse first on: none at or past
     // FuseCount, each non-zero byte a 1. Returns the number taken.
     int64_t StoreFuses(std::span<const uint8_t> source, int64_t first = 0);
@@ -87,16 +86,17 @@ public:
 
     // Copies the fuses to the start of the data buffer. An empty destination
     // (no buffer) or one shorter than the map is refused with its message.
-    bool CopyFusesToBuffer(std::span<uint8_t> dataBuffer);
+    [[nodiscard]] bool CopyFusesToBuffer(std::span<uint8_t> dataBuffer);
 
     // The load of a JEDEC file the operator chose: read, check, parse into a
     // scratch map, and only on success take it, show the checksum (mode 1)
     // and copy the fuses to the data buffer.
-    FuseLoadStatus LoadJedecFile(const std::string& path, std::span<uint8_t> dataBuffer);
+    [[nodiscard]] FuseLoadStatus LoadJedecFile(const std::string& path,
+                                               std::span<uint8_t> dataBuffer);
     // The save to the chosen path: asks before it replaces an existing file.
-    FuseSaveStatus SaveJedecFile(const std::string& path);
+    [[nodiscard]] FuseSaveStatus SaveJedecFile(const std::string& path);
     // Writes the map to the path (no question). JedecPath follows on success.
-    FuseSaveStatus WriteJedecFile(const std::string& path);
+    [[nodiscard]] FuseSaveStatus WriteJedecFile(const std::string& path);
 
     // Path of the JEDEC file last loaded or saved.
     const std::string& JedecPath() const { return jedecPath_; }

@@ -54,19 +54,19 @@ enum class JedecParseStatus {
 // the field list ends at ETX, or at a C or V field once more than ten fuses
 // have been read as 1. Fuses beyond the span are not written. On
 // SizeMismatch the span holds a part of the file and must be thrown away.
-JedecParseStatus ParseJedecFuses(std::string_view text, std::span<uint8_t> fuses);
+[[nodiscard]] JedecParseStatus ParseJedecFuses(std::string_view text, std::span<uint8_t> fuses);
 
 // The text as the reader sees it: NUL characters are left out.
 std::string StripNuls(std::string_view raw);
 
 // CheckJedecFile, then ParseJedecFuses, over the raw bytes of a file.
-JedecParseStatus ReadJedecFuses(std::string_view raw, std::span<uint8_t> fuses);
+[[nodiscard]] JedecParseStatus ReadJedecFuses(std::string_view raw, std::span<uint8_t> fuses);
 
 enum class JedecReadStatus { Ok, CannotOpen, TooBig };
 
 // Reads the whole file, at most kMaxJedecFileSize bytes; the count actually
 // read decides, not the size the directory reports.
-JedecReadStatus ReadJedecText(const std::string& path, std::string& out);
+[[nodiscard]] JedecReadStatus ReadJedecText(const std::string& path, std::string& out);
 
 // Writes the bytes as the whole new content of the file, which stays whole
 // when anything fails; a read-only file is refused (platform/atomic_file.h).

@@ -170,22 +170,23 @@ bool PalShowBox::CellAt(int32_t px, int32_t py, int32_t& col, int32_t& row) cons
     return col < collsW_ && row < collsH_;
 }
 
-bool PalShowBox::MouseLDown(int32_t px, int32_t py) {
+bool PalShowBox::FocusCellAt(int32_t px, int32_t py) {
     int32_t col = 0, row = 0;
     if (!CellAt(px, py, col, row)) return false;
     focusX_ = col;
     focusY_ = row;
     focused_ = true;
+    return true;
+}
+
+bool PalShowBox::MouseLDown(int32_t px, int32_t py) {
+    if (!FocusCellAt(px, py)) return false;
     DrawAll();
     return true;
 }
 
 bool PalShowBox::DMouseDown(int32_t px, int32_t py) {
-    int32_t col = 0, row = 0;
-    if (!CellAt(px, py, col, row)) return false;
-    focusX_ = col;
-    focusY_ = row;
-    focused_ = true;
+    if (!FocusCellAt(px, py)) return false;
     ToggleFocused();
     DrawAll();
     return true;

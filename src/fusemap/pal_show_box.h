@@ -102,6 +102,8 @@ public:
 
 private:
     bool CellAt(int32_t px, int32_t py, int32_t& col, int32_t& row) const;
+    // Focuses the cell under the point; false (nothing changed) off the cells.
+    bool FocusCellAt(int32_t px, int32_t py);
     void ResetArea();
     // Toggles the focused cell unless it is 2, with OnChange.
     void ToggleFocused();

@@ -33,11 +33,10 @@ public:
     // held before stays as it was; allocation and open failures are reported
     // ("Memory Can't Open 32K Byte", "Can't Open File !!") after the
     // operation-fail display.
-    bool LoadFpgaFile(const std::string& path);
+    [[nodiscard]] bool LoadFpgaFile(const std::string& path);
 
     // True once a file has been loaded completely: the FpgaBuffer is owned.
     bool Owned() const { return image_ != nullptr; }
-    uint8_t FpgaBufferOwned() const { return Owned() ? 1 : 0; }
 
     // The whole image; only valid while Owned().
     std::span<const uint8_t, kFpgaBufferSize> Data() const;

@@ -106,10 +106,6 @@ bool ProgrammerLink::ReadSerial(std::span<uint8_t, kSerialLength> serial) {
     return usb_.UsbVendorCmdRead(burnmark::CmdReadSerial, 0, 0, serial);
 }
 
-bool ProgrammerLink::ReadVersion(std::span<uint8_t, kVersionLength> version) {
-    return usb_.UsbVendorCmdRead(burnmark::CmdReadVersion, 0, 0, version);
-}
-
 bool ProgrammerLink::ReadStatus(OperationStatus& status) {
     std::array<uint8_t, kStatusLength> reply;
     reply.fill(0xFF);

@@ -46,34 +46,33 @@ public:
     // clear the parameter area, parameter block, FPGA image. Refuses silently
     // (nothing opened or sent) for a device whose FPGA image or definition is
     // missing; reports a missing programmer with HardwareMissingMessage.
-    bool FirstSetup(const SetupDevice& device);
+    [[nodiscard]] bool FirstSetup(const SetupDevice& device);
     // Reopens and sends the parameter block and the FPGA image; silent when no
     // programmer answers. Refuses like FirstSetup when the image is missing.
-    bool ReopenAndSetup(const SetupDevice& device);
+    [[nodiscard]] bool ReopenAndSetup(const SetupDevice& device);
     // The parameter block to 0x0B00. Failures: the fail display, no message.
-    bool SendParamBlock(ParamBlockView block);
+    [[nodiscard]] bool SendParamBlock(ParamBlockView block);
     // The FPGA image: announce at 0x4000, then pages 0 to 7, each carrying the
     // image's first 16 KB. Failures (and a missing image): the fail display, no message.
-    bool SendFpgaPages();
+    [[nodiscard]] bool SendFpgaPages();
 
     // UsbClose then UsbOpen with the programmer's product id.
-    bool Reopen();
+    [[nodiscard]] bool Reopen();
     bool IsOpen() const { return usb_.IsOpen(); }
 
     // The requests themselves; they report nothing, the callers choose the texts.
-    bool ReadSerial(std::span<uint8_t, kSerialLength> serial);
-    bool ReadVersion(std::span<uint8_t, kVersionLength> version);
+    [[nodiscard]] bool ReadSerial(std::span<uint8_t, kSerialLength> serial);
     // The status of the last execute. A failed or short reply leaves it all 0xFF.
-    bool ReadStatus(OperationStatus& status);
-    bool ChangePage(uint16_t page, uint16_t dataSelect = 0);
-    bool BlockRead(uint16_t address, uint16_t length);
-    bool BlockWrite(uint16_t address, uint16_t length);
-    bool Execute(uint16_t operation);
-    bool DataReadRequest();
-    bool DataWriteRequest();
+    [[nodiscard]] bool ReadStatus(OperationStatus& status);
+    [[nodiscard]] bool ChangePage(uint16_t page, uint16_t dataSelect = 0);
+    [[nodiscard]] bool BlockRead(uint16_t address, uint16_t length);
+    [[nodiscard]] bool BlockWrite(uint16_t address, uint16_t length);
+    [[nodiscard]] bool Execute(uint16_t operation);
+    [[nodiscard]] bool DataReadRequest();
+    [[nodiscard]] bool DataWriteRequest();
     // Bulk transfers that follow an announcing request.
-    bool DataRead(std::span<uint8_t> data);
-    bool DataWrite(std::span<const uint8_t> data);
+    [[nodiscard]] bool DataRead(std::span<uint8_t> data);
+    [[nodiscard]] bool DataWrite(std::span<const uint8_t> data);
 
     UsbTransport& Transport() { return usb_; }
 

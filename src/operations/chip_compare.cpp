@@ -182,7 +182,9 @@ bool ReadBackOperations::CompareArea(const CompareKind& kind, OperationMode mode
     if (mainArea && list) list->ResetList();
     const ChipArea area = AreaOf(frame_, wide, kind.ext, true);
 
-    if (buffer_.GetBufferSize() < device_.DeviceBytes) buffer_.SetBufferSize(device_.DeviceBytes);
+    // A resize that fails says so itself; the compare checks that the buffer holds the area.
+    if (buffer_.GetBufferSize() < device_.DeviceBytes)
+        static_cast<void>(buffer_.SetBufferSize(device_.DeviceBytes));
     page_.Hide(step, StepImage::Ready);
     page_.Hide(step, StepImage::Highlight);
     page_.Show(step, StepImage::Working);

@@ -60,7 +60,7 @@ bool ReadBackOperations::ReadArea(bool wide, bool ext) {
         // The buffer fits the device before anything arrives; one that cannot
         // hold the area takes nothing.
         if (!ext && !wide && sizing_)
-            buffer_.SetBufferSize(MergeDeviceBufferSize(device_, *sizing_));
+            static_cast<void>(buffer_.SetBufferSize(MergeDeviceBufferSize(device_, *sizing_)));
         const bool holds = BufferHolds(buffer_, area.offset + area.dataBytes);
         lock = texts.bufferTexts ? frame_.LockDataBuffer() : buffer_.GetBufferHandle();
         if (!lock || !holds) return FailReadBack(step);

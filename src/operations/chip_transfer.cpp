@@ -108,8 +108,9 @@ ChipArea AreaOf(const OperationFrame& frame, bool wide, bool ext, bool compare) 
 }
 
 bool BufferHolds(DataBuffer& buffer, uint64_t need) {
+    // A resize that fails says so itself; the size it left is what counts.
     if (buffer.GetBufferSize() < need && need <= kMaxBufferBytes)
-        buffer.SetBufferSize(static_cast<uint32_t>(need));
+        static_cast<void>(buffer.SetBufferSize(static_cast<uint32_t>(need)));
     return buffer.GetBufferSize() >= need;
 }
 

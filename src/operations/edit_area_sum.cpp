@@ -11,7 +11,9 @@ bool EditAreaSum::v_HintClick() {
     DataBuffer& buffer = frame_.Buffer();
     ProgrammerLink& link = frame_.Link();
     if (device.FuseTypeDigit != 1) {
-        if (sizing_) buffer.SetBufferSize(MergeDeviceBufferSize(device, *sizing_));
+        // A resize that fails says so itself; the sum checks its range.
+        if (sizing_)
+            static_cast<void>(buffer.SetBufferSize(MergeDeviceBufferSize(device, *sizing_)));
         // The one device range, as the Load step and the read show it.
         const std::optional<DeviceByteRange> range = DeviceChecksumRange(device);
         const bool shown =

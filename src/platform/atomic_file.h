@@ -22,7 +22,7 @@ enum class FileWriteStatus {
     WriteFailed,   // writing, syncing or renaming failed
 };
 
-struct FileWriteResult {
+struct [[nodiscard]] FileWriteResult {
     FileWriteStatus status = FileWriteStatus::Ok;
     int error = 0;  // the system's error number of the failure
     explicit operator bool() const { return status == FileWriteStatus::Ok; }
@@ -30,7 +30,8 @@ struct FileWriteResult {
     std::string SystemText() const;
 };
 
-FileWriteResult WriteFileAtomically(const std::string& path, std::span<const char> bytes);
+[[nodiscard]] FileWriteResult WriteFileAtomically(const std::string& path,
+                                                  std::span<const char> bytes);
 
 // Why a write to path would fail before a byte is written, as the system's
 // error number (what the writer refuses, or a folder that takes no new file);
@@ -50,9 +51,9 @@ public:
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
     ~AtomicFileWriter();
 
-    FileWriteResult Open(const std::string& path);
-    FileWriteResult Write(std::span<const char> bytes);
-    FileWriteResult Commit();
+    [[nodiscard]] FileWriteResult Open(const std::string& path);
+    [[nodiscard]] FileWriteResult Write(std::span<const char> bytes);
+    [[nodiscard]] FileWriteResult Commit();
 
 private:
     FileWriteResult Fail(int error);
@@ -63,6 +64,7 @@ private:
     int fd_ = -1;
     FileWriteResult failure_;
 };
-FileWriteResult WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes);
+[[nodiscard]] FileWriteResult WriteFileAtomically(const std::string& path,
+                                                  std::span<const uint8_t> bytes);
 
 }  // namespace burnmark

@@ -35,7 +35,7 @@ public:
 
     // n bytes: the first min(n, size()) as they were, the rest 0. False, and
     // the block as it was, when the system has no memory for it.
-    bool Resize(std::size_t n);
+    [[nodiscard]] bool Resize(std::size_t n);
     // Gives the memory back; size() 0.
     void Clear();
 

@@ -19,7 +19,7 @@ inline constexpr int kFileChanged = -2;
 // Reads into.size() bytes at offset of the open file fd, going on after reads
 // the kernel cut short or a signal broke off. 0 when every byte arrived;
 // kFileEndedEarly when the file ended first; else the errno of the failed read.
-int ReadFileAt(int fd, uint64_t offset, std::span<uint8_t> into);
+[[nodiscard]] int ReadFileAt(int fd, uint64_t offset, std::span<uint8_t> into);
 
 // What tells one version of a file from another: which file it is, its size,
 // and its modification and change times to the nanosecond. A rewrite in place
@@ -43,6 +43,6 @@ FileStamp StampOf(const struct stat& st);
 // Whether the open file fd, and the file its path names now, are still the
 // version stamped: 0 when both are, kFileChanged when not (a path that names
 // no file any more included), else the errno of a failed fstat.
-int CheckFileUnchanged(int fd, const std::string& path, const FileStamp& stamp);
+[[nodiscard]] int CheckFileUnchanged(int fd, const std::string& path, const FileStamp& stamp);
 
 }  // namespace burnmark

@@ -99,7 +99,7 @@ LibusbTransport::LibusbTransport(std::optional<uint16_t> vendorId, Timeouts time
 
 LibusbTransport::~LibusbTransport() {
     closePending_ = false;
-    UsbClose();
+    static_cast<void>(UsbClose());  // false only when nothing was open
     if (context_) libusb_exit(context_);
 }
 

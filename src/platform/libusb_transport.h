@@ -56,14 +56,14 @@ public:
     LibusbTransport(const LibusbTransport&) = delete;
     LibusbTransport& operator=(const LibusbTransport&) = delete;
 
-    bool UsbOpen(uint16_t productId) override;
-    bool UsbClose() override;
-    bool UsbVendorCmdRead(uint8_t request, uint16_t value, uint16_t index,
-                          std::span<uint8_t> data) override;
-    bool UsbVendorCmdWrite(uint8_t request, uint16_t value, uint16_t index,
-                           std::span<const uint8_t> data = {}) override;
-    bool UsbDataRead(std::span<uint8_t> data) override;
-    bool UsbDataWrite(std::span<const uint8_t> data) override;
+    [[nodiscard]] bool UsbOpen(uint16_t productId) override;
+    [[nodiscard]] bool UsbClose() override;
+    [[nodiscard]] bool UsbVendorCmdRead(uint8_t request, uint16_t value, uint16_t index,
+                                        std::span<uint8_t> data) override;
+    [[nodiscard]] bool UsbVendorCmdWrite(uint8_t request, uint16_t value, uint16_t index,
+                                         std::span<const uint8_t> data = {}) override;
+    [[nodiscard]] bool UsbDataRead(std::span<uint8_t> data) override;
+    [[nodiscard]] bool UsbDataWrite(std::span<const uint8_t> data) override;
     bool IsOpen() const override { return handle_ != nullptr && !closePending_; }
 
     // Called between the slices of every wait (the window pumps its events
@@ -77,18 +77,18 @@ public:
     void SetStopCount(UsbWaitLoop::StopCount count) { waitLoop_.SetStopCount(std::move(count)); }
 
 private:
-    bool EnsureContext();
+    [[nodiscard]] bool EnsureContext();
     // One control request; the data stage is data (IN: filled, OUT: sent).
-    bool Control(uint8_t requestType, uint8_t request, uint16_t value, uint16_t index,
-                 uint8_t* data, size_t length);
+    [[nodiscard]] bool Control(uint8_t requestType, uint8_t request, uint16_t value, uint16_t index,
+                               uint8_t* data, size_t length);
     // One bulk transfer of exactly length bytes on endpoint.
-    bool Bulk(uint8_t endpoint, uint8_t* data, size_t length);
+    [[nodiscard]] bool Bulk(uint8_t endpoint, uint8_t* data, size_t length);
     struct Pending;
     // Submits the prepared transfer and waits for its completion; false when
     // it was not submitted or never came back (then the transport keeps it
     // until the handle is closed).
-    bool SubmitAndWait(std::unique_ptr<Pending>& pending, std::chrono::milliseconds timeout,
-                       bool stoppable);
+    [[nodiscard]] bool SubmitAndWait(std::unique_ptr<Pending>& pending,
+                                     std::chrono::milliseconds timeout, bool stoppable);
     void CloseNow();
 
     std::optional<uint16_t> vendorId_;

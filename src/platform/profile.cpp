@@ -16,14 +16,6 @@ namespace burnmark {
 
 namespace {
 
-std::string_view Trim(std::string_view s) {
-    const char* blanks = " \t\r\n";
-    const auto b = s.find_first_not_of(blanks);
-    if (b == std::string_view::npos) return {};
-    const auto e = s.find_last_not_of(blanks);
-    return s.substr(b, e - b + 1);
-}
-
 std::string IndexKey(std::string_view section, std::string_view key) {
     std::string k = AsciiLower(section);
     k.push_back('\0');
@@ -132,7 +124,6 @@ bool KeyValue(std::string_view line, std::string_view* key, std::string_view* va
 
 struct Location {
     long sectionLine = -1;  // index of the "[section]" line
-    long sectionEnd = -1;   // one past the last line of the section
     long keyLine = -1;      // index of the key's line
     long lastKeyLine = -1;  // last key line of the section
 };
@@ -144,10 +135,7 @@ Location Locate(const std::vector<std::string>& lines, std::string_view section,
     for (std::size_t i = 0; i < lines.size(); ++i) {
         std::string_view name;
         if (SectionName(lines[i], &name)) {
-            if (inSection) {
-                loc.sectionEnd = static_cast<long>(i);
-                return loc;
-            }
+            if (inSection) return loc;
             // The first section of that name is the one that counts.
             if (loc.sectionLine < 0 && EqualNoCase(name, section)) {
                 inSection = true;
@@ -163,7 +151,6 @@ Location Locate(const std::vector<std::string>& lines, std::string_view section,
                 loc.keyLine = static_cast<long>(i);
         }
     }
-    if (inSection) loc.sectionEnd = static_cast<long>(lines.size());
     return loc;
 }
 
@@ -200,6 +187,20 @@ std::optional<std::string> FindValue(const std::string& path, std::string_view s
     // A file that failed part way counts as unread, as a snapshot of it does.
     if (state != ProfileFileState::Read) found.reset();
     return found;
+}
+
+// A read's answer: the value found, else the default, cut to maxLength.
+std::string StringAnswer(const std::string* value, std::string_view fallback,
+                         std::size_t maxLength) {
+    std::string result = value ? *value : std::string(fallback);
+    if (result.size() > maxLength) result.resize(maxLength);
+    return result;
+}
+
+// The value as a number; the default when it is missing, empty or no number.
+int32_t IntegerAnswer(const std::string* value, int32_t fallback) {
+    if (!value || value->empty()) return fallback;
+    return StrToIntDef(*value, fallback);
 }
 
 }  // namespace
@@ -249,17 +250,12 @@ const std::string* ProfileSnapshot::Find(std::string_view section, std::string_v
 
 std::string ProfileSnapshot::ReadString(std::string_view section, std::string_view key,
                                         std::string_view fallback, std::size_t maxLength) const {
-    const std::string* value = Find(section, key);
-    std::string result = value ? *value : std::string(fallback);
-    if (result.size() > maxLength) result.resize(maxLength);
-    return result;
+    return StringAnswer(Find(section, key), fallback, maxLength);
 }
 
 int32_t ProfileSnapshot::ReadInteger(std::string_view section, std::string_view key,
                                      int32_t fallback) const {
-    const std::string* value = Find(section, key);
-    if (!value || value->empty()) return fallback;
-    return StrToIntDef(*value, fallback);
+    return IntegerAnswer(Find(section, key), fallback);
 }
 
 bool ProfileSnapshot::SectionExists(std::string_view section) const {
@@ -301,20 +297,14 @@ ProfileFileState Profile::State() const { return ProfileSnapshot(path_).State();
 
 std::string Profile::ReadString(std::string_view section, std::string_view key,
                                 std::string_view fallback, std::size_t maxLength) const {
-    std::string result = FindValue(path_, section, key).value_or(std::string(fallback));
-    if (result.size() > maxLength) result.resize(maxLength);
-    return result;
+    const std::optional<std::string> value = FindValue(path_, section, key);
+    return StringAnswer(value ? &*value : nullptr, fallback, maxLength);
 }
 
 int32_t Profile::ReadInteger(std::string_view section, std::string_view key,
                              int32_t fallback) const {
     const std::optional<std::string> value = FindValue(path_, section, key);
-    if (!value || value->empty()) return fallback;
-    return StrToIntDef(*value, fallback);
-}
-
-bool Profile::ReadBool(std::string_view section, std::string_view key, bool fallback) const {
-    return ReadInteger(section, key, fallback ? 1 : 0) != 0;
+    return IntegerAnswer(value ? &*value : nullptr, fallback);
 }
 
 bool Profile::SectionExists(std::string_view section) const {
@@ -334,12 +324,9 @@ std::vector<std::string> Profile::ReadSections() const {
 }
 
 bool Profile::LinesForWrite(std::vector<std::string>& lines) {
-    lastWriteError_.clear();
     ProfileFileState state;
     lines = ReadLines(path_, state);
-    if (state == ProfileFileState::Missing || state == ProfileFileState::Read) return true;
-    lastWriteError_ = ProfileProblemText(path_, state);
-    return false;
+    return state == ProfileFileState::Missing || state == ProfileFileState::Read;
 }
 
 bool Profile::WriteLines(const std::vector<std::string>& lines) {
@@ -348,37 +335,15 @@ bool Profile::WriteLines(const std::vector<std::string>& lines) {
         text += l;
         text += "\r\n";
     }
-    const FileWriteResult written = WriteFileAtomically(path_, std::span<const char>(text));
-    lastWriteError_ = written ? std::string() : written.SystemText();
-    return static_cast<bool>(written);
+    return static_cast<bool>(WriteFileAtomically(path_, std::span<const char>(text)));
 }
 
 bool Profile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-    std::vector<std::string> lines;
-    if (!LinesForWrite(lines)) return false;
-    const auto loc = Locate(lines, section, key);
-    const std::string entry = std::string(key) + "=" + std::string(value);
-    if (loc.keyLine >= 0) {
-        // Keep the key as the file spells it.
-        std::string_view k, v;
-        KeyValue(lines[static_cast<std::size_t>(loc.keyLine)], &k, &v);
-        lines[static_cast<std::size_t>(loc.keyLine)] = std::string(k) + "=" + std::string(value);
-    } else if (loc.sectionLine >= 0) {
-        const long at = loc.lastKeyLine >= 0 ? loc.lastKeyLine + 1 : loc.sectionLine + 1;
-        lines.insert(lines.begin() + at, entry);
-    } else {
-        lines.push_back("[" + std::string(section) + "]");
-        lines.push_back(entry);
-    }
-    return WriteLines(lines);
+    return WriteStrings(section, {{std::string(key), std::string(value)}});
 }
 
 bool Profile::WriteInteger(std::string_view section, std::string_view key, int32_t value) {
     return WriteString(section, key, std::to_string(value));
-}
-
-bool Profile::WriteBool(std::string_view section, std::string_view key, bool value) {
-    return WriteString(section, key, value ? "1" : "0");
 }
 
 bool Profile::WriteStrings(std::string_view section,
@@ -409,15 +374,6 @@ bool Profile::DeleteKey(std::string_view section, std::string_view key) {
     const auto loc = Locate(lines, section, key);
     if (loc.keyLine < 0) return true;
     lines.erase(lines.begin() + loc.keyLine);
-    return WriteLines(lines);
-}
-
-bool Profile::EraseSection(std::string_view section) {
-    std::vector<std::string> lines;
-    if (!LinesForWrite(lines)) return false;
-    const auto loc = Locate(lines, section, {});
-    if (loc.sectionLine < 0) return true;
-    lines.erase(lines.begin() + loc.sectionLine, lines.begin() + loc.sectionEnd);
     return WriteLines(lines);
 }
 

@@ -90,7 +90,6 @@ public:
     // Decimal, or hexadecimal after "0x" or "$"; the default when missing or
     // not a number.
     int32_t ReadInteger(std::string_view section, std::string_view key, int32_t fallback) const;
-    bool ReadBool(std::string_view section, std::string_view key, bool fallback) const;
 
     bool SectionExists(std::string_view section) const;
     bool KeyExists(std::string_view section, std::string_view key) const;
@@ -103,36 +102,29 @@ public:
     // a missing section at the end of the file; creates the file. The file is
     // replaced whole (platform/atomic_file.h). False when the file cannot be
     // read or written; it is then left as it was.
-    bool WriteString(std::string_view section, std::string_view key, std::string_view value);
-    bool WriteInteger(std::string_view section, std::string_view key, int32_t value);
-    bool WriteBool(std::string_view section, std::string_view key, bool value);
+    [[nodiscard]] bool WriteString(std::string_view section, std::string_view key,
+                                   std::string_view value);
+    [[nodiscard]] bool WriteInteger(std::string_view section, std::string_view key, int32_t value);
     // Several keys of one section in one pass over the file, each as
     // WriteString would write it (later pairs win over earlier ones).
-    bool WriteStrings(std::string_view section,
-                      const std::vector<std::pair<std::string, std::string>>& pairs);
-    bool DeleteKey(std::string_view section, std::string_view key);
-    bool EraseSection(std::string_view section);
+    [[nodiscard]] bool WriteStrings(std::string_view section,
+                                    const std::vector<std::pair<std::string, std::string>>& pairs);
+    [[nodiscard]] bool DeleteKey(std::string_view section, std::string_view key);
     // The section's keys replaced by the pairs, in their order, in one pass
     // over the file: the section keeps its place (a missing one is added at
     // the end of the file) and lines after its last key stay. With no pairs
     // the section stays without keys, so that a later section of the same
     // name does not come to count in its place. Values are written as given.
-    bool ReplaceSection(std::string_view section,
-                        const std::vector<std::pair<std::string, std::string>>& pairs);
-
-    // Why the last write through this object failed, for the operator: the
-    // system's text ("Permission denied", "No space left on device", ...) or
-    // ProfileProblemText for a file that cannot be read. Empty after a success.
-    const std::string& LastWriteError() const { return lastWriteError_; }
+    [[nodiscard]] bool ReplaceSection(
+        std::string_view section, const std::vector<std::pair<std::string, std::string>>& pairs);
 
 private:
-    // Reads the lines for a change; false (and the reason noted) when the
-    // file cannot be read and so must not be rewritten.
-    bool LinesForWrite(std::vector<std::string>& lines);
-    bool WriteLines(const std::vector<std::string>& lines);
+    // Reads the lines for a change; false when the file cannot be read and so
+    // must not be rewritten.
+    [[nodiscard]] bool LinesForWrite(std::vector<std::string>& lines);
+    [[nodiscard]] bool WriteLines(const std::vector<std::string>& lines);
 
     std::string path_;
-    std::string lastWriteError_;
 };
 
 }  // namespace burnmark

@@ -22,20 +22,20 @@ public:
 
     // Finds and opens the first device whose product id matches. True at once
     // (nothing touched) when a device is already open.
-    virtual bool UsbOpen(uint16_t productId) = 0;
+    [[nodiscard]] virtual bool UsbOpen(uint16_t productId) = 0;
     // False when nothing was open.
-    virtual bool UsbClose() = 0;
+    [[nodiscard]] virtual bool UsbClose() = 0;
     // One device-to-host vendor request; the data stage (data.size() bytes,
     // at most 0xFFFF) lands in data. A short reply is a failure.
-    virtual bool UsbVendorCmdRead(uint8_t request, uint16_t value, uint16_t index,
-                                  std::span<uint8_t> data) = 0;
+    [[nodiscard]] virtual bool UsbVendorCmdRead(uint8_t request, uint16_t value, uint16_t index,
+                                                std::span<uint8_t> data) = 0;
     // One host-to-device vendor request; data is the data stage (usually empty).
-    virtual bool UsbVendorCmdWrite(uint8_t request, uint16_t value, uint16_t index,
-                                   std::span<const uint8_t> data = {}) = 0;
+    [[nodiscard]] virtual bool UsbVendorCmdWrite(uint8_t request, uint16_t value, uint16_t index,
+                                                 std::span<const uint8_t> data = {}) = 0;
     // One bulk read of exactly data.size() bytes.
-    virtual bool UsbDataRead(std::span<uint8_t> data) = 0;
+    [[nodiscard]] virtual bool UsbDataRead(std::span<uint8_t> data) = 0;
     // One bulk write of exactly data.size() bytes.
-    virtual bool UsbDataWrite(std::span<const uint8_t> data) = 0;
+    [[nodiscard]] virtual bool UsbDataWrite(std::span<const uint8_t> data) = 0;
 
     virtual bool IsOpen() const = 0;
 };

@@ -53,8 +53,8 @@ public:
     // How long a cancelled transfer is given to report back (kCancelGrace).
     void SetCancelGrace(std::chrono::milliseconds grace) { grace_ = grace; }
 
-    Outcome Wait(const Transfer& transfer, std::chrono::milliseconds timeout,
-                 bool stoppable = false);
+    [[nodiscard]] Outcome Wait(const Transfer& transfer, std::chrono::milliseconds timeout,
+                               bool stoppable = false);
 
 private:
     void CallHook();

@@ -313,8 +313,10 @@ bool CopySourceSteps::CreateFuseMapEditor() {
 }
 
 void CopySourceSteps::InitFuseMapForDevice() {
-    p_.fuses.InitFuseBuffer(FuseGeometry{p_.device.FuseCount, p_.device.FuseCols,
-                                         p_.device.FuseRows, p_.device.PinCount, p_.device.Intact});
+    // A map that cannot be built says why; the editor then shows none.
+    static_cast<void>(p_.fuses.InitFuseBuffer(FuseGeometry{p_.device.FuseCount, p_.device.FuseCols,
+                                                           p_.device.FuseRows, p_.device.PinCount,
+                                                           p_.device.Intact}));
     if (fuseEditor_) fuseEditor_->Rebind();
 }
 
@@ -403,7 +405,8 @@ void CopySourceSteps::SaveFuseMapFile() {
     if (path.empty()) return;
     BusyScope busy(p_.state.Busy);
     if (!FuseMapReady()) return;
-    p_.fuses.SaveJedecFile(path);
+    // The save asks, and tells its own failure: nothing is left to do here.
+    static_cast<void>(p_.fuses.SaveJedecFile(path));
 }
 
 }  // namespace burnmark

@@ -87,7 +87,8 @@ void ProgramCore::SizeBufferForRestore() {
     sizing_.LoadedBufferSize = 0;
     // The restore has just loaded the definition: size from that load rather
     // than load it a second time, which would show each of its messages twice.
-    buffer_.SetBufferSize(MergeDeviceBufferSize(device_, sizing_));
+    // A resize that fails says so itself; every later use checks the size it needs.
+    static_cast<void>(buffer_.SetBufferSize(MergeDeviceBufferSize(device_, sizing_)));
 }
 
 void ProgramCore::InitFuseMapForDevice() { steps_.InitFuseMapForDevice(); }

@@ -46,6 +46,7 @@ std::vector<std::string> HistoryAfterWrite(std::string_view text, std::vector<st
 // Writes the list as "H0", "H1", ... in order in place of the section's
 // keys, in one write of the file; false when the file could not be written
 // (it is then left as it was).
-bool WriteHistory(Profile& ini, std::string_view section, const std::vector<std::string>& list);
+[[nodiscard]] bool WriteHistory(Profile& ini, std::string_view section,
+                                const std::vector<std::string>& list);
 
 }  // namespace burnmark

@@ -32,7 +32,6 @@ LedSize LedStyleSize(TLEDStyle style);
 class LampState {
 public:
     bool Value() const { return value_; }
-    bool Blink() const { return blink_; }
     int32_t Interval() const { return interval_; }
     uint32_t TrueColor() const { return trueColor_; }
     uint32_t FalseColor() const { return falseColor_; }

@@ -78,9 +78,6 @@ public:
     // Runs the handler the picture has for the event. False when it has none
     // or the exit guard holds it back.
     bool Handle(std::string_view layer, SkinEvent event, bool exitGuard);
-    static bool HasHandler(std::string_view layer, SkinEvent event) {
-        return SkinActionFor(layer, event).has_value();
-    }
 
     SkinWorkers& Workers() { return workers_; }
     const SkinWorkers& Workers() const { return workers_; }

@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "link/programmer_requests.h"
 #include "platform/usb_transport.h"
 
 namespace burnmark::testing {
@@ -161,7 +162,7 @@ public:
     // entries; all 0xFF means none). Patches are also applied to the download.
     std::array<uint8_t, 256> patchList;
     std::array<uint8_t, 22> serial{};
-    std::array<uint8_t, 16> version{};
+    std::array<uint8_t, kVersionLength> version{};
 
 private:
     struct FaultRule {

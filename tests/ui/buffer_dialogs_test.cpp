@@ -261,7 +261,7 @@ TEST_F(BufferDialogsTest, EscapeAndCancelLeaveEveryRangeDialogWithOkZero) {
     for (const Run& r : runs) {
         SCOPED_TRACE(r.section);
         for (int way = 0; way < 3; ++way) {
-            Profile(state.HistoryIniPath()).WriteString(r.section, "OK", "1");
+            EXPECT_TRUE(Profile(state.HistoryIniPath()).WriteString(r.section, "OK", "1"));
             std::unique_ptr<QDialog> dialog = r.make();
             EXPECT_TRUE(HasNoTitleButtons(*dialog));
             dialog->show();
@@ -304,6 +304,44 @@ TEST_F(BufferDialogsTest, FillDialogUserValueChoicesEnableTheirFields) {
     const QList<QRadioButton*> kinds = fillGroup->findChildren<QRadioButton*>();
     ASSERT_EQ(kinds.size(), 5);
     EXPECT_EQ(kinds[4]->text(), QStringLiteral("Sequential Word"));
+}
+
+TEST_F(BufferDialogsTest, EachRangeDialogsMaxAndFileFollowTheDeviceAndTheDialogsOwnText) {
+    // Without a load the File button names it in the dialog's own spelling.
+    struct Case {
+        const char* dialog;
+        const char* max;
+        const char* file;
+        const char* noFileText;
+    } cases[] = {
+        {"Block", "FillMaxRange", "FillFileRange", kNoFileSeletedText},
+        {"Fill", "MaxRangeBtn", "FileRangeBtn", kNoFileSelectedText},
+        {"Sum", "FillMaxRange", "FillFileRange", kNoFileSeletedText},
+    };
+    for (int optionType1 : {0, 1}) {
+        core->Device().FuseTypeDigit = static_cast<uint16_t>(optionType1);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.dialog) + (optionType1 ? " of option type 1" : ""));
+            BlockDialogLogic block(core->Buffer(), core->Device(), messages);
+            FillDialogLogic fill(core->Buffer(), core->Device(), messages);
+            SumDialogLogic sum(core->Buffer(), core->Device(), messages);
+            std::unique_ptr<QDialog> dialog;
+            if (c.dialog == std::string("Block"))
+                dialog = std::make_unique<TBlockDialog>(nullptr, block);
+            if (c.dialog == std::string("Fill"))
+                dialog = std::make_unique<TFillDataDialog>(nullptr, fill);
+            if (c.dialog == std::string("Sum"))
+                dialog = std::make_unique<TGetSumDialog>(nullptr, sum);
+            auto* max = Child<QPushButton>(*dialog, c.max);
+            auto* file = Child<QPushButton>(*dialog, c.file);
+            EXPECT_EQ(max->isEnabled(), !optionType1);
+            EXPECT_EQ(file->isEnabled(), !optionType1);
+            if (optionType1) continue;
+            messages.Clear();
+            file->click();
+            EXPECT_EQ(messages.Texts(), std::vector<std::string>{c.noFileText});
+        }
+    }
 }
 
 TEST_F(BufferDialogsTest, TheSumDialogOfOptionType1LeavesOnlyIcAndDisablesItWhileAsking) {
@@ -374,7 +412,7 @@ TEST_F(BufferDialogsTest, LoadDialogFormatRuleAndFileRange) {
 // Tab into the format group lands on the ticked format, from either side.
 TEST_F(BufferDialogsTest, TabIntoTheLoadFormatsLandsOnTheTickedOne) {
     const std::string hex = dir.Write("a.hex", ":0400000001020304F2\r\n:00000001FF\r\n");
-    Profile(state.HistoryIniPath()).WriteString("LoadDlg", "Name", hex);
+    EXPECT_TRUE(Profile(state.HistoryIniPath()).WriteString("LoadDlg", "Name", hex));
     LoadDialogLogic logic(Context());
     TLoadDlg dialog(nullptr, logic);
     dialog.show();
@@ -422,7 +460,7 @@ TEST_F(BufferDialogsTest, ANameHistoryThatCannotBeWrittenIsTold) {
         std::unique_ptr<QDialog> dialog = r.make();
         auto* box = Child<THistoryComboBox>(*dialog, "NameEdit");
         const std::string history = box->IniPath();
-        Profile(history).WriteString(box->IniSection(), "H0", "older.bin");
+        EXPECT_TRUE(Profile(history).WriteString(box->IniSection(), "H0", "older.bin"));
         ASSERT_EQ(::chmod(history.c_str(), 0444), 0);
         box->setEditText(QString::fromStdString(r.file));
         Child<QPushButton>(*dialog, "BitBtn2")->click();

@@ -223,7 +223,8 @@ TEST_F(CopyPageTest, StartsWithTheDefaultDeviceLoadedAndItsBufferSized) {
 }
 
 TEST_F(CopyPageTest, RestoredTicksAndTheOperatorsTicksReachTheModel) {
-    Profile(dir_.Path() + "History_1.ini").WriteString("SelectDlg", "ProcessMode", "+E+P");
+    EXPECT_TRUE(
+        Profile(dir_.Path() + "History_1.ini").WriteString("SelectDlg", "ProcessMode", "+E+P"));
     Start();
     const CopyPageModel& page = Core().Page();
     for (int n = 1; n <= 5; ++n) {
@@ -243,7 +244,7 @@ TEST_F(CopyPageTest, RestoredTicksAndTheOperatorsTicksReachTheModel) {
 
 TEST_F(CopyPageTest, AStepTheDeviceDoesNotOfferShowsItsOffPicture) {
     const std::string ini = dir_.Path() + "INI/ATMEL/AT89C51.INI";
-    Profile(ini).WriteString("DE_48ExternValue", "erase_mode", "0x0000");
+    EXPECT_TRUE(Profile(ini).WriteString("DE_48ExternValue", "erase_mode", "0x0000"));
     TMainForm& form = Start();
     EXPECT_EQ(Seen(CopyStep::Erase), StepImage::Off);
     EXPECT_FALSE(Child<QCheckBox>("CheckBox1")->isChecked());
@@ -465,7 +466,8 @@ TEST_F(CopyPageTest, TheVerifyFailPictureVerifiesOnlyOnceAVerifyRan) {
 }
 
 TEST_F(CopyPageTest, RunFromItsPictureRunsTheTickedStepsAndStopEndsIt) {
-    Profile(dir_.Path() + "History_1.ini").WriteString("SelectDlg", "ProcessMode", "+E+C+P+V");
+    EXPECT_TRUE(
+        Profile(dir_.Path() + "History_1.ini").WriteString("SelectDlg", "ProcessMode", "+E+C+P+V"));
     TMainForm& form = Start();
     Click(Child("Run"));
     EXPECT_EQ(Executed(), (std::vector<uint16_t>{OpErase, OpBlankCheck, OpProgram, OpRead}));

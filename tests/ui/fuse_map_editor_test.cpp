@@ -160,7 +160,8 @@ TEST(PalShowBoxWidgetTest, SizeFollowsTheAreaAndKeysReachTheModel) {
 class GalFormTest : public ::testing::Test {
 protected:
     void Build(const FuseGeometry& g) {
-        map_.InitFuseBuffer(g);
+        // Some tests give a geometry that builds no map, on purpose.
+        static_cast<void>(map_.InitFuseBuffer(g));
         form_ = std::make_unique<Tform2>(map_, &parent_);
         map_.OnChecksumShown = [this](const std::string& text, bool) { field_.push_back(text); };
         messages_.Clear();
@@ -255,7 +256,7 @@ TEST_F(GalFormTest, ADoubleClickTogglesTheFuseUnderThePointer) {
 
 TEST_F(GalFormTest, SumShowsABoxAndOkHidesAndFillsTheFieldOnly) {
     Build({2048, 32, 64, 20, 0});
-    map_.SetFuse(9, 1);
+    EXPECT_TRUE(map_.SetFuse(9, 1));
     const std::string sum = FuseChecksumText(map_.FuseChecksum());
     form_->show();
 
@@ -419,7 +420,7 @@ TEST_F(FuseEditorInWindowTest, TheEditStepOpensTheEditorModallyOverTheWindow) {
     EXPECT_EQ(core.Fuses().FuseAt(37), 0);
 
     // So does a new logic device chosen later.
-    core.Fuses().SetFuse(37, 1);
+    EXPECT_TRUE(core.Fuses().SetFuse(37, 1));
     ASSERT_TRUE(core.Steps().FuseMapForNewDevice());
     EXPECT_EQ(Program().FuseEditor(), editor);
     EXPECT_EQ(form.findChildren<Tform2*>().size(), 1);

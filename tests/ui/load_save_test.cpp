@@ -152,14 +152,15 @@ protected:
     void HandBackLoad(const std::string& path, int fill = -1, int dest = 0, int format = 0) {
         loadDialog_.onRun = [=, this] {
             Profile h = History();
-            h.WriteInteger("LoadDlg", "SourceSAdd", 0);
-            h.WriteInteger("LoadDlg", "SourceEAdd", static_cast<int32_t>(fs::file_size(path)) - 1);
-            h.WriteInteger("LoadDlg", "DistSAdd", dest);
-            h.WriteInteger("LoadDlg", "UserFill", fill < 0 ? 0xFF : fill);
-            h.WriteInteger("LoadDlg", "Format", format);
-            h.WriteInteger("LoadDlg", "UnuserFillCheck", fill < 0 ? 0 : 1);
-            h.WriteString("LoadDlg", "Name", path);
-            h.WriteString("LoadDlg", "OK", "1");
+            EXPECT_TRUE(h.WriteInteger("LoadDlg", "SourceSAdd", 0));
+            EXPECT_TRUE(h.WriteInteger("LoadDlg", "SourceEAdd",
+                                       static_cast<int32_t>(fs::file_size(path)) - 1));
+            EXPECT_TRUE(h.WriteInteger("LoadDlg", "DistSAdd", dest));
+            EXPECT_TRUE(h.WriteInteger("LoadDlg", "UserFill", fill < 0 ? 0xFF : fill));
+            EXPECT_TRUE(h.WriteInteger("LoadDlg", "Format", format));
+            EXPECT_TRUE(h.WriteInteger("LoadDlg", "UnuserFillCheck", fill < 0 ? 0 : 1));
+            EXPECT_TRUE(h.WriteString("LoadDlg", "Name", path));
+            EXPECT_TRUE(h.WriteString("LoadDlg", "OK", "1"));
         };
     }
 
@@ -497,7 +498,7 @@ TEST_F(LoadSaveTest, TheProgramsDialogsOpenModallyOverTheMainWindow) {
     };
     for (const Run& r : runs) {
         SCOPED_TRACE(r.caption);
-        History().WriteString(r.section, "OK", "1");
+        EXPECT_TRUE(History().WriteString(r.section, "OK", "1"));
         QString caption;
         QWidget* parent = nullptr;
         QTimer::singleShot(0, [&] {

@@ -294,8 +294,8 @@ TEST_F(MainEditTest, DisabledForABusyProgramItTakesNoKeys) {
 
 TEST_F(MainEditTest, TheInformationPageReadsItsTextsWhenShown) {
     Profile history(buffer.HistoryIniPath());
-    history.WriteString("LoadDlg", "Name", "/data/rom.s19");
-    history.WriteString("LoadDlg", "Format", "5");
+    EXPECT_TRUE(history.WriteString("LoadDlg", "Name", "/data/rom.s19"));
+    EXPECT_TRUE(history.WriteString("LoadDlg", "Format", "5"));
     buffer.SetLoadedStart(0x10);
     buffer.SetLoadedEnd(0x20);
     ASSERT_TRUE(buffer.GetSum(0x10, 0x1F, 0));
@@ -315,7 +315,7 @@ TEST_F(MainEditTest, TheInformationPageReadsItsTextsWhenShown) {
     const std::string longName =
         "/home/technician/projects/controller_board_firmware_release_candidate/"
         "controller_main_v2_release_candidate_final_build_20240101_signed.hex";
-    history.WriteString("LoadDlg", "Name", longName);
+    EXPECT_TRUE(history.WriteString("LoadDlg", "Name", longName));
     editor.SetActivePage(EditorPage::Bits8);
     editor.SetActivePage(EditorPage::Info);
     QApplication::processEvents();
@@ -476,25 +476,25 @@ TEST_F(EditAreaTest, LoadsWhileTheEndOfALargerBufferIsShown) {
     const std::string file = dir_.Path() + "small.bin";
     std::ofstream(file, std::ios::binary) << "0123456789ABCDEF";
     Profile history(buffer.HistoryIniPath());
-    history.WriteString("LoadDlg", "Name", file);
-    history.WriteInteger("LoadDlg", "OK", 1);
-    history.WriteInteger("LoadDlg", "SourceSAdd", 0);
-    history.WriteInteger("LoadDlg", "SourceEAdd", 15);
-    history.WriteInteger("LoadDlg", "Format", 3);
-    history.WriteInteger("LoadDlg", "UnuserFillCheck", 0);
+    EXPECT_TRUE(history.WriteString("LoadDlg", "Name", file));
+    EXPECT_TRUE(history.WriteInteger("LoadDlg", "OK", 1));
+    EXPECT_TRUE(history.WriteInteger("LoadDlg", "SourceSAdd", 0));
+    EXPECT_TRUE(history.WriteInteger("LoadDlg", "SourceEAdd", 15));
+    EXPECT_TRUE(history.WriteInteger("LoadDlg", "Format", 3));
+    EXPECT_TRUE(history.WriteInteger("LoadDlg", "UnuserFillCheck", 0));
     const auto chars = [&](int row, int column) {
         return view.CellText(EditorPage::Bits8, GridCell{EditorGrid::Chars, row, column});
     };
 
     // Into the last row shown: the view stays and shows the file.
-    history.WriteInteger("LoadDlg", "DistSadd", static_cast<int32_t>(length - 16));
+    EXPECT_TRUE(history.WriteInteger("LoadDlg", "DistSadd", static_cast<int32_t>(length - 16)));
     EXPECT_EQ(Core().Loader().RunLoad(ReadLoadSettings(history)), LoadEnd::Loaded);
     EXPECT_EQ(view.TopRow(), view.MaxTopRow());
     EXPECT_EQ(chars(15, 10), "A");
 
     // Across the end: the buffer grows and the view starts again from the top,
     // where an edit lands on the byte it shows.
-    history.WriteInteger("LoadDlg", "DistSadd", static_cast<int32_t>(length - 8));
+    EXPECT_TRUE(history.WriteInteger("LoadDlg", "DistSadd", static_cast<int32_t>(length - 8)));
     EXPECT_EQ(Core().Loader().RunLoad(ReadLoadSettings(history)), LoadEnd::Loaded);
     EXPECT_GT(buffer.GetBufferSize(), length);
     EXPECT_EQ(view.TopRow(), 0u);

@@ -183,7 +183,8 @@ TEST_F(MainFormTest, FramelessFixedWindowWithThePagesInPlace) {
 }
 
 TEST_F(MainFormTest, FirstStartWritesTheDefaultDeviceAndShowsIt) {
-    History().WriteString("Option", "sound_setup", "yes");  // not a number: the default
+    EXPECT_TRUE(
+        History().WriteString("Option", "sound_setup", "yes"));  // not a number: the default
     TMainForm& form = Start();
     EXPECT_EQ(History().ReadString("SelectDlg", "Manufacturer", ""), "ATMEL");
     EXPECT_EQ(History().ReadString("SelectDlg", "TypeNum", ""), "AT89C51");
@@ -307,7 +308,7 @@ TEST_F(MainFormTest, ADestroyedWindowEndsTheProgramAsAnExitWould) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         released = 0;
-        History().WriteString("SelectDlg", "ProcessMode", "0");  // the form's ticks
+        EXPECT_TRUE(History().WriteString("SelectDlg", "ProcessMode", "0"));  // the form's ticks
         Start(work);
         messages_.Clear();
         Box(2)->setChecked(false);
@@ -366,7 +367,7 @@ TEST(LostWindowWatch, KnowsTheDestructionOfItsWindowOnly) {
 }
 
 TEST_F(MainFormTest, ExitNoLeavesEverythingAndAsksAgain) {
-    History().WriteString("SelectDlg", "ProcessMode", "+E+P");
+    EXPECT_TRUE(History().WriteString("SelectDlg", "ProcessMode", "+E+P"));
     TMainForm& form = Start();
     EXPECT_EQ(Picture(), "E.P..");
     messages_.answers = {MsgAnswer::No, MsgAnswer::No};
@@ -517,7 +518,7 @@ TEST_F(MainFormTest, TheCustomLogoShowsTheStoredPictureOnlyWhenAsked) {
     EXPECT_FALSE(logo->isVisible());
     EXPECT_TRUE(messages_.shown.empty());
 
-    History().WriteString("System", "Symbol", "1");
+    EXPECT_TRUE(History().WriteString("System", "Symbol", "1"));
     const std::vector<std::string> before = listing();
     Start();
     logo = Child<ImageControl>("SLogo");

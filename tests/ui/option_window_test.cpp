@@ -240,7 +240,8 @@ TEST_F(OptionWindowTest, AWrongValueKeepsTheWindowOpenOnItsField) {
 }
 
 TEST_F(OptionWindowTest, WhileTheProgrammerWorksTheWindowTakesNoSecondOkOrCancel) {
-    Profile(dir.Path() + "temp.ini").WriteString(kOptionStoreSection, "Page1Com4Set", "50");
+    EXPECT_TRUE(
+        Profile(dir.Path() + "temp.ini").WriteString(kOptionStoreSection, "Page1Com4Set", "50"));
     const auto pages = Pages();
     TCurrentPageForm window(*pages, &mainWindow);
     window.LoadOptionPages();

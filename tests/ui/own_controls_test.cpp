@@ -123,7 +123,7 @@ TEST_F(HistoryBoxTest, ReadsTypesAndWritesItsHistory) {
     QTest::keyClick(box.lineEdit(), Qt::Key_Return);
     EXPECT_EQ(box.count(), 3);
 
-    box.WriteIniFile();
+    EXPECT_TRUE(box.WriteIniFile());
     const Profile ini(Ini());
     EXPECT_EQ(ini.ReadString("LoadFile", "H0", ""), "a.hex");
     EXPECT_EQ(ini.ReadString("LoadFile", "H1", ""), "b.hex");
@@ -168,7 +168,7 @@ TEST_F(HistoryBoxTest, WithoutASectionTheHistoryIsOff) {
     box.ReadIniFile();
     EXPECT_EQ(Items(box), std::vector<std::string>{"kept"});
     box.setEditText(QStringLiteral("new.hex"));
-    box.WriteIniFile();
+    EXPECT_TRUE(box.WriteIniFile());
     EXPECT_EQ(Profile(Ini()).ReadSection("LoadFile"), std::vector<std::string>{"H0"});
     EXPECT_EQ(Items(box), std::vector<std::string>{"kept"});
 }

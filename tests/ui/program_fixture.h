@@ -38,9 +38,9 @@ protected:
         program_.reset();
         if (!device.maker.empty()) {
             Profile history(dir_.Path() + "History_1.ini");
-            history.WriteString("SelectDlg", "Manufacturer", device.maker);
-            history.WriteString("SelectDlg", "TypeNum", device.type);
-            history.WriteString("SelectDlg", "IcFileName", dir_.Path() + device.file);
+            EXPECT_TRUE(history.WriteString("SelectDlg", "Manufacturer", device.maker));
+            EXPECT_TRUE(history.WriteString("SelectDlg", "TypeNum", device.type));
+            EXPECT_TRUE(history.WriteString("SelectDlg", "IcFileName", dir_.Path() + device.file));
         }
         ApplyEntryRules(dir_.Path());
         program_ = std::make_unique<CompositionRoot>(

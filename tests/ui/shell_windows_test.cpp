@@ -129,7 +129,7 @@ TEST_F(ShellWindows, TheSplashShowsTheStoredPictureForItsPeriod) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         messages_.Clear();
-        History().WriteString("System", "Short", c.shortSeconds);
+        EXPECT_TRUE(History().WriteString("System", "Short", c.shortSeconds));
         if (!c.pictureFile) fs::remove(dir_.Path() + kSplashPictureFile);
         TLogo logo(dir_.Path(), messages_);
         EXPECT_EQ(logo.size(), QSize(542, 382));

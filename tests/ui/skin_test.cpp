@@ -335,7 +335,7 @@ TEST_F(SkinWindowTest, TheWindowManagersCloseGoesThroughTheExitQuestion) {
         MainFormWork work;
         work.ReleaseOnExit = [&] { ++released; };
         TMainForm& form = Start(work);
-        Profile(dir_.Path() + "History_1.ini").DeleteKey("SelectDlg", "ProcessMode");
+        EXPECT_TRUE(Profile(dir_.Path() + "History_1.ini").DeleteKey("SelectDlg", "ProcessMode"));
         messages_.Clear();
         messages_.answers.assign(c.answers.begin(), c.answers.end());
         if (c.busy) form.SetBusy(true);

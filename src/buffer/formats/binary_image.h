@@ -25,6 +25,6 @@ inline constexpr std::size_t kExeHeaderBytes = 512;
 // Drops the .exe header from the view of the file block (nothing is copied).
 // A block shorter than the header shows "Format Error !" titled "Load" and
 // gives false, the view unchanged.
-bool StripExeHeader(std::span<const uint8_t>& block, Messages& messages);
+[[nodiscard]] bool StripExeHeader(std::span<const uint8_t>& block, Messages& messages);
 
 }  // namespace burnmark

@@ -43,7 +43,7 @@ enum class SaveStatus {
     FileError,      // the file could not be created or written
 };
 
-struct SaveResult {
+struct [[nodiscard]] SaveResult {
     SaveStatus status = SaveStatus::Ok;
     std::string message;  // for FileError: what the file system said
     explicit operator bool() const { return status == SaveStatus::Ok; }

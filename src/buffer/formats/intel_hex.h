@@ -21,8 +21,9 @@ namespace burnmark {
 // the extent pass) or "Memory Error." titled "ITL". A store pass that met bad
 // checksums keeps the data and ends with "File read in complete!\nData still
 // load in buffer.".
-bool LoadIntelHex(const ReaderPorts& ports, ReadPass pass, ParsedImage& image, uint64_t imageSize,
-                  std::span<const uint8_t> file, const FillSettings& fill = {});
+[[nodiscard]] bool LoadIntelHex(const ReaderPorts& ports, ReadPass pass, ParsedImage& image,
+                                uint64_t imageSize, std::span<const uint8_t> file,
+                                const FillSettings& fill = {});
 
 // The same reader as a scan over a text of textLength bytes given in windows
 // (ReadText); LoadIntelHex runs it over one window.
@@ -67,8 +68,8 @@ std::string FormatIntelHex(std::span<const uint8_t> buffer, uint64_t start, uint
 // The same text handed to sink in pieces of at most pieceBytes (text_block.h;
 // never less than one line). False when the sink refused a piece or there was
 // no memory for one.
-bool WriteIntelHex(std::span<const uint8_t> buffer, uint64_t start, uint64_t length,
-                   Progress* progress, const TextSink& sink,
-                   std::size_t pieceBytes = kTextPieceBytes);
+[[nodiscard]] bool WriteIntelHex(std::span<const uint8_t> buffer, uint64_t start, uint64_t length,
+                                 Progress* progress, const TextSink& sink,
+                                 std::size_t pieceBytes = kTextPieceBytes);
 
 }  // namespace burnmark

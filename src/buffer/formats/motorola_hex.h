@@ -20,9 +20,9 @@ namespace burnmark {
 // False after "FORMAT ERROR !" (no record, a count too small for its address,
 // a non-hex character or a truncated record) or "Out of buffer !" (data beyond
 // the image, or beyond kMaxImageSize in the extent pass).
-bool LoadMotorolaHex(const ReaderPorts& ports, ReadPass pass, ParsedImage& image,
-                     uint64_t imageSize, std::span<const uint8_t> file,
-                     const FillSettings& fill = {});
+[[nodiscard]] bool LoadMotorolaHex(const ReaderPorts& ports, ReadPass pass, ParsedImage& image,
+                                   uint64_t imageSize, std::span<const uint8_t> file,
+                                   const FillSettings& fill = {});
 
 // The same reader as a scan over a text of textLength bytes given in windows
 // (ReadText); LoadMotorolaHex runs it over one window.
@@ -65,8 +65,8 @@ std::string FormatMotorolaHex(std::span<const uint8_t> buffer, uint64_t start, M
 // The same text handed to sink in pieces of at most pieceBytes (text_block.h;
 // never less than one line). False when the sink refused a piece or there was
 // no memory for one.
-bool WriteMotorolaHex(std::span<const uint8_t> buffer, uint64_t start, MotorolaRecord type,
-                      uint64_t length, Progress* progress, const TextSink& sink,
-                      std::size_t pieceBytes = kTextPieceBytes);
+[[nodiscard]] bool WriteMotorolaHex(std::span<const uint8_t> buffer, uint64_t start,
+                                    MotorolaRecord type, uint64_t length, Progress* progress,
+                                    const TextSink& sink, std::size_t pieceBytes = kTextPieceBytes);
 
 }  // namespace burnmark

@@ -299,8 +299,8 @@ void ShowMemoryError(Messages& messages, const char* title);
 
 // Allocates the store pass's image: min(imageSize, kMaxImageSize) bytes of fill.
 // When the allocation fails: "Memory Error." with the reader's title, false.
-bool AllocateImage(Messages& messages, const char* title, std::vector<uint8_t>& image,
-                   uint64_t imageSize, uint8_t fill);
+[[nodiscard]] bool AllocateImage(Messages& messages, const char* title, std::vector<uint8_t>& image,
+                                 uint64_t imageSize, uint8_t fill);
 
 // The bytes a store pass writes: an image of its own, or the caller's
 // ParsedImage::Target. Either reads as pre-filled once the pass is complete;
@@ -377,8 +377,8 @@ private:
 // closed) or "Out of buffer !" (after), false. On success: out gets the image
 // and the range (HighAddress inclusive, 0 without data), the progress window is
 // finished and closed, and checksum mismatches end with the warning.
-bool FinishRead(const ReaderPorts& ports, ScanOutcome outcome, const ScanTally& tally,
-                std::vector<uint8_t>& image, ParsedImage& out);
+[[nodiscard]] bool FinishRead(const ReaderPorts& ports, ScanOutcome outcome, const ScanTally& tally,
+                              std::vector<uint8_t>& image, ParsedImage& out);
 
 // The frame of a hex record reader, as a scan over windows: the image of the
 // store pass, the progress window, the pacing by the position in the whole
@@ -392,7 +392,7 @@ public:
     bool Done() const override { return stopped_; }
     // The end of the frame once the text is scanned (FinishRead; a failed
     // growth of the image ends with "Memory Error.").
-    bool Finish();
+    [[nodiscard]] bool Finish();
     // Finishes and closes the progress window of a scan whose text could not
     // be read to its end, and says nothing: the caller tells why.
     void Abandon();
@@ -440,7 +440,7 @@ private:
 // (it has told), or when the text could not be read: readError then holds the
 // feed's code, the reader has closed its progress window and said nothing.
 template <class Reader>
-bool ReadText(Reader& reader, const TextFeed& feed, int& readError) {
+[[nodiscard]] bool ReadText(Reader& reader, const TextFeed& feed, int& readError) {
     readError = 0;
     if (!reader.Begin()) return false;
     readError = feed(reader);
@@ -453,7 +453,7 @@ bool ReadText(Reader& reader, const TextFeed& feed, int& readError) {
 
 // Runs a reader over a whole text in memory.
 template <class Reader>
-bool ReadWholeText(Reader& reader, std::span<const uint8_t> text) {
+[[nodiscard]] bool ReadWholeText(Reader& reader, std::span<const uint8_t> text) {
     int readError = 0;
     return ReadText(reader, WholeTextFeed(text), readError);
 }

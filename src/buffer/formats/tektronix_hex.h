@@ -18,9 +18,9 @@ namespace burnmark {
 // else 0. A header checksum that does not match is a format error in both
 // passes; data checksum mismatches keep the data and end the store pass with
 // the same warning as the Intel reader.
-bool LoadTektronixHex(const ReaderPorts& ports, ReadPass pass, ParsedImage& image,
-                      uint64_t imageSize, std::span<const uint8_t> file,
-                      const FillSettings& fill = {});
+[[nodiscard]] bool LoadTektronixHex(const ReaderPorts& ports, ReadPass pass, ParsedImage& image,
+                                    uint64_t imageSize, std::span<const uint8_t> file,
+                                    const FillSettings& fill = {});
 
 // The same reader as a scan over a text of textLength bytes given in windows
 // (ReadText); LoadTektronixHex runs it over one window.
@@ -57,8 +57,8 @@ std::string FormatTektronixHex(std::span<const uint8_t> buffer, uint64_t start, 
 // The same text handed to sink in pieces of at most pieceBytes (text_block.h;
 // never less than one line). False when the sink refused a piece or there was
 // no memory for one.
-bool WriteTektronixHex(std::span<const uint8_t> buffer, uint64_t start, uint64_t length,
-                       Progress* progress, const TextSink& sink,
-                       std::size_t pieceBytes = kTextPieceBytes);
+[[nodiscard]] bool WriteTektronixHex(std::span<const uint8_t> buffer, uint64_t start,
+                                     uint64_t length, Progress* progress, const TextSink& sink,
+                                     std::size_t pieceBytes = kTextPieceBytes);
 
 }  // namespace burnmark

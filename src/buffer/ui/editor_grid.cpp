@@ -6,7 +6,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
+
+#include "platform/text.h"
 
 namespace burnmark {
 
@@ -33,6 +36,9 @@ const QColor kCursorRow(0xD8, 0xE3, 0xF2);
 const QColor kPendingBackground(0xFF, 0xF3, 0xC4);
 const QColor kPendingBorder(0xD9, 0x9A, 0x00);
 const QColor kPendingText(0xA3, 0x4A, 0x00);
+
+// Where a shown digit's prepared text stands (the texts hold hex digits only).
+std::size_t DigitIndex(char c) { return static_cast<std::size_t>(std::max(0, HexDigit(c))); }
 
 QStaticText Prepared(const QString& text, const QFont& font) {
     QStaticText prepared(text);
@@ -177,8 +183,7 @@ void EditorGridWidget::PaintRow(QPainter& painter, int row) {
             if (isCursor) painter.fillRect(cell, strong);
             painter.setPen(isCursor ? strongText : enabled ? kAddressText : kDisabledText);
             const char c = address[static_cast<std::size_t>(digit)];
-            const QStaticText* part =
-                &digits_[static_cast<std::size_t>(c <= '9' ? c - '0' : c - 'A' + 10)];
+            const QStaticText* part = &digits_[DigitIndex(c)];
             DrawCentred(painter, cell, &part, 1);
         }
         return;
@@ -241,8 +246,7 @@ void EditorGridWidget::PaintPending(QPainter& painter, const QRect& rect, const 
     for (std::size_t i = 0; i < text.size(); ++i) {
         painter.setPen(i < typed ? kPendingText : kDisabledText);
         const char c = text[i];
-        painter.drawStaticText(
-            x, y, digits_[static_cast<std::size_t>(c <= '9' ? c - '0' : c - 'A' + 10)]);
+        painter.drawStaticText(x, y, digits_[DigitIndex(c)]);
         if (i == typed) painter.fillRect(x, rect.bottom() - 2, advance_, 2, kPendingBorder);
         x += advance_;
     }

@@ -23,7 +23,6 @@ public:
 
     // Tests put a recorder here so that they do not sleep.
     void SetPauseFunction(PauseFunction pause) { pause_ = std::move(pause); }
-    QProgressBar* Bar() const { return progress_; }
 
     void SetCaption(const std::string& caption) override;
     void Show() override;

@@ -1,6 +1,7 @@
 #include "flow/ui/dialog_frame.h"
 
 #include <QFont>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
@@ -29,6 +30,18 @@ QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& tex
 }
 
 QLabel* MakeLabel(QWidget* parent, const QString& text) { return new QLabel(text, parent); }
+
+QHBoxLayout* FootButtons(QDialog& dialog, QPushButton* ok, QPushButton* cancel) {
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    ok->setDefault(true);
+    for (QPushButton* b : {ok, cancel}) {
+        b->setMinimumWidth(80);
+        row->addWidget(b);
+    }
+    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    return row;
+}
 
 void FixDialogSize(QDialog& dialog, int width, int height) {
     if (QLayout* layout = dialog.layout()) layout->activate();

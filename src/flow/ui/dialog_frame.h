@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QString>
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -21,6 +22,10 @@ void SetUpBufferDialog(QDialog& dialog, const QString& caption, bool stayOnTop);
 QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& text,
                         const QString& hint);
 QLabel* MakeLabel(QWidget* parent, const QString& text);
+
+// The dialog's foot, right-aligned: its OK button, the default, and its
+// Cancel button, which rejects the dialog.
+QHBoxLayout* FootButtons(QDialog& dialog, QPushButton* ok, QPushButton* cancel);
 
 // Fixes the window to its layout's size, at least the given client size.
 void FixDialogSize(QDialog& dialog, int width, int height);

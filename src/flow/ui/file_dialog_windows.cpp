@@ -39,8 +39,12 @@ void TabOntoTickedChoice(QButtonGroup* group) {
     }
 }
 
-QButtonGroup* FormatChoices(QGroupBox* box, const std::initializer_list<const char*>& items,
-                            int columns) {
+// The "Format" box of choices in `columns` columns; *choices gets their group.
+QGroupBox* FormatGroup(QWidget* parent, const std::initializer_list<const char*>& items,
+                       int columns, QButtonGroup** choices) {
+    auto* box = new QGroupBox(QStringLiteral("Format"), parent);
+    box->setObjectName(QStringLiteral("FormatGroup"));
+    box->setToolTip(QStringLiteral("Select Format."));
     auto* group = new QButtonGroup(box);
     QObject::connect(group, &QButtonGroup::idToggled, group, [group](int, bool checked) {
         if (checked) TabOntoTickedChoice(group);
@@ -54,7 +58,8 @@ QButtonGroup* FormatChoices(QGroupBox* box, const std::initializer_list<const ch
         grid->addWidget(button, id % rows, id / rows);
         ++id;
     }
-    return group;
+    *choices = group;
+    return box;
 }
 
 void CheckFormat(QButtonGroup* group, int id) {
@@ -73,18 +78,28 @@ QHBoxLayout* NameRow(QDialog& dialog, const QString& label, QComboBox* name, QPu
 
 QHBoxLayout* FootRow(QDialog& dialog, const QString& okText, const QString& okHint,
                      QPushButton** ok) {
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
     *ok = MakeButton(&dialog, QStringLiteral("BitBtn2"), okText, okHint);
-    (*ok)->setDefault(true);
-    auto* cancel = MakeButton(&dialog, QStringLiteral("BitBtn3"), QStringLiteral("Cancel"),
-                              QStringLiteral("Cancel"));
-    for (QPushButton* b : {*ok, cancel}) {
-        b->setMinimumWidth(80);
-        row->addWidget(b);
-    }
-    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
-    return row;
+    return FootButtons(dialog, *ok,
+                       MakeButton(&dialog, QStringLiteral("BitBtn3"), QStringLiteral("Cancel"),
+                                  QStringLiteral("Cancel")));
+}
+
+// Browse: the chosen file's name into the name box (a cancel changes nothing).
+void BrowseInto(QWidget* parent, const BrowseFunction& browse, QComboBox* name) {
+    if (!browse) return;
+    const QString chosen = browse(parent, FolderOf(name->currentText()));
+    if (!chosen.isEmpty()) name->setEditText(chosen);
+}
+
+// Load or Save pressed: the logic's answer kept, and with one the file name
+// goes into the name box's history. True when the dialog closes.
+template <typename Answer>
+bool KeepAnswer(std::optional<Answer> given, std::optional<Answer>& answer, QComboBox* name,
+                Messages& messages) {
+    answer = std::move(given);
+    if (!answer) return false;
+    RememberFileName(name, messages);
+    return true;
 }
 
 }  // namespace
@@ -120,15 +135,11 @@ TLoadDlg::TLoadDlg(QWidget* parent, LoadDialogLogic& logic, BrowseFunction brows
     top->addLayout(NameRow(*this, QStringLiteral("File :"), name_, &browseButton));
 
     auto* middle = new QHBoxLayout;
-    auto* formatBox = new QGroupBox(QStringLiteral("Format"), this);
-    formatBox->setObjectName(QStringLiteral("FormatGroup"));
-    formatBox->setToolTip(QStringLiteral("Select Format."));
-    format_ =
-        FormatChoices(formatBox,
-                      {"Auto Detect", "MS-DOS fn.exe", "MS-DOS fn.com", "Binary / Machine Code",
-                       "Intel  HEX", "Motorola HEX", "Tektlonix HEX"},
-                      1);
-    middle->addWidget(formatBox);
+    middle->addWidget(
+        FormatGroup(this,
+                    {"Auto Detect", "MS-DOS fn.exe", "MS-DOS fn.com", "Binary / Machine Code",
+                     "Intel  HEX", "Motorola HEX", "Tektlonix HEX"},
+                    1, &format_));
 
     auto* right = new QVBoxLayout;
     auto* source = new QGroupBox(QStringLiteral("Source Select :"), this);
@@ -217,17 +228,11 @@ void TLoadDlg::FormatGroupClick() {
 }
 
 void TLoadDlg::BitBtn1Click() {
-    if (!browse_) return;
-    const QString chosen = browse_(this, FolderOf(name_->currentText()));
-    if (chosen.isEmpty()) return;
-    name_->setEditText(chosen);  // the change sets the range from the file
+    BrowseInto(this, browse_, name_);  // the change sets the range from the file
 }
 
 void TLoadDlg::BitBtn2Click() {
-    answer_ = logic_.Accept(Fields());
-    if (!answer_) return;
-    RememberFileName(name_, logic_.OperatorMessages());
-    accept();
+    if (KeepAnswer(logic_.Accept(Fields()), answer_, name_, logic_.OperatorMessages())) accept();
 }
 
 void TLoadDlg::reject() {
@@ -248,14 +253,11 @@ TLoadSaveDlg::TLoadSaveDlg(QWidget* parent, SaveDialogLogic& logic, BrowseFuncti
     top->addLayout(NameRow(*this, QStringLiteral("Name :"), name_, &browseButton));
 
     auto* middle = new QHBoxLayout;
-    auto* formatBox = new QGroupBox(QStringLiteral("Format"), this);
-    formatBox->setObjectName(QStringLiteral("FormatGroup"));
-    formatBox->setToolTip(QStringLiteral("Select Format."));
-    format_ = FormatChoices(formatBox,
-                            {"Binary/Machine Code", "Intel Hex", "Motorola S1", "Motorola S2",
-                             "Motorola S3", "Tektlonix HEX"},
-                            2);
-    middle->addWidget(formatBox, 1);
+    middle->addWidget(FormatGroup(this,
+                                  {"Binary/Machine Code", "Intel Hex", "Motorola S1", "Motorola S2",
+                                   "Motorola S3", "Tektlonix HEX"},
+                                  2, &format_),
+                      1);
 
     auto* range = new QGroupBox(QStringLiteral("Save Range  :"), this);
     range->setToolTip(QStringLiteral("Source Range."));
@@ -286,11 +288,8 @@ TLoadSaveDlg::TLoadSaveDlg(QWidget* parent, SaveDialogLogic& logic, BrowseFuncti
     QPushButton* save = nullptr;
     top->addLayout(FootRow(*this, QStringLiteral("Save"), QStringLiteral("Save File."), &save));
 
-    connect(browseButton, &QPushButton::clicked, this, [this] {
-        if (!browse_) return;
-        const QString chosen = browse_(this, FolderOf(name_->currentText()));
-        if (!chosen.isEmpty()) name_->setEditText(chosen);  // the range stays
-    });
+    connect(browseButton, &QPushButton::clicked, this,
+            [this] { BrowseInto(this, browse_, name_); });  // the range stays
     connect(ic, &QPushButton::clicked, this, [this] { SetRange(logic_.IcRange()); });
     connect(max, &QPushButton::clicked, this, [this] {
         if (auto r = logic_.MaxRange()) SetRange(*r);
@@ -322,10 +321,7 @@ SaveDialogFields TLoadSaveDlg::Fields() const {
 }
 
 void TLoadSaveDlg::BitBtn2Click() {
-    answer_ = logic_.Accept(Fields());
-    if (!answer_) return;
-    RememberFileName(name_, logic_.OperatorMessages());
-    accept();
+    if (KeepAnswer(logic_.Accept(Fields()), answer_, name_, logic_.OperatorMessages())) accept();
 }
 
 void TLoadSaveDlg::reject() {

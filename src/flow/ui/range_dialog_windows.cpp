@@ -19,19 +19,30 @@ namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-// The OK and Cancel buttons at the dialog's foot, right-aligned.
-QHBoxLayout* FootButtons(QDialog& dialog, const QString& okName, const QString& cancelName,
-                         QPushButton** ok) {
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
+// The OK and Cancel buttons at the dialog's foot, with their object names.
+QHBoxLayout* OkCancel(QDialog& dialog, const QString& okName, const QString& cancelName,
+                      QPushButton** ok) {
     *ok = MakeButton(&dialog, okName, QStringLiteral("OK"), {});
-    (*ok)->setDefault(true);
-    auto* cancel = MakeButton(&dialog, cancelName, QStringLiteral("Cancel"), {});
-    for (QPushButton* b : {*ok, cancel}) b->setMinimumWidth(80);
-    row->addWidget(*ok);
-    row->addWidget(cancel);
-    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
-    return row;
+    return FootButtons(dialog, *ok, MakeButton(&dialog, cancelName, QStringLiteral("Cancel"), {}));
+}
+
+// The source range of the Block and Sum dialogs, which name their fields alike.
+RangePanelNames SourceRangeNames() {
+    return RangePanelNames{QStringLiteral("StardAddEdit"),   QStringLiteral("EndAddEdit"),
+                           QStringLiteral("StartAddEdit16"), QStringLiteral("EndStartAdd16"),
+                           QStringLiteral("FillMaxRange"),   QStringLiteral("FillFileRange"),
+                           QStringLiteral("File "),          true};
+}
+
+// OK pressed: the range fields reset when the logic says so, its answer kept.
+// True when the dialog closes.
+template <typename Answer>
+bool KeepAnswer(const DialogOutcome<Answer>& outcome, RangePanel& range,
+                std::optional<Answer>& answer) {
+    if (outcome.reset) range.SetFields(*outcome.reset);
+    if (!outcome.answer) return false;
+    answer = outcome.answer;
+    return true;
 }
 
 QRadioButton* AddChoice(QButtonGroup* group, QGridLayout* grid, const QString& text, int id,
@@ -90,6 +101,18 @@ RangePanel::RangePanel(QWidget* parent, const RangePanelNames& n, const QString&
     row->addLayout(buttons);
 }
 
+void RangePanel::UseMaxAndFile(RangeDialogCore& logic, bool growToDevice, const char* noFileText) {
+    connect(max, &QPushButton::clicked, this, [this, &logic, growToDevice] {
+        if (auto f = logic.MaxFields(growToDevice)) SetFields(*f);
+    });
+    connect(file, &QPushButton::clicked, this, [this, &logic, noFileText] {
+        if (auto f = logic.FileFields(noFileText)) SetFields(*f);
+    });
+    const bool free = !logic.OptionType1();
+    max->setEnabled(free);
+    file->setEnabled(free);
+}
+
 RangeFields RangePanel::Fields() const {
     return RangeFields{byteStart->Text(), byteEnd->Text(), wordStart->Text(), wordEnd->Text()};
 }
@@ -110,13 +133,7 @@ TBlockDialog::TBlockDialog(QWidget* parent, BlockDialogLogic& logic)
     setObjectName(QStringLiteral("BlockDialog"));
     auto* top = new QVBoxLayout(this);
 
-    range_ = new RangePanel(
-        this,
-        RangePanelNames{QStringLiteral("StardAddEdit"), QStringLiteral("EndAddEdit"),
-                        QStringLiteral("StartAddEdit16"), QStringLiteral("EndStartAdd16"),
-                        QStringLiteral("FillMaxRange"), QStringLiteral("FillFileRange"),
-                        QStringLiteral("File "), true},
-        QStringLiteral("Source Range :"));
+    range_ = new RangePanel(this, SourceRangeNames(), QStringLiteral("Source Range :"));
     top->addWidget(range_);
 
     auto* middle = new QHBoxLayout;
@@ -157,7 +174,7 @@ TBlockDialog::TBlockDialog(QWidget* parent, BlockDialogLogic& logic)
     top->addLayout(middle);
 
     QPushButton* ok = nullptr;
-    top->addLayout(FootButtons(*this, QStringLiteral("GetSumBtn"), QStringLiteral("ExitBtn"), &ok));
+    top->addLayout(OkCancel(*this, QStringLiteral("GetSumBtn"), QStringLiteral("ExitBtn"), &ok));
 
     // Every change of a source or destination field recomputes the end labels.
     for (HexField* f :
@@ -165,12 +182,7 @@ TBlockDialog::TBlockDialog(QWidget* parent, BlockDialogLogic& logic)
         connect(f, &QLineEdit::textChanged, this, &TBlockDialog::UpdateDestEnd);
     connect(range_->ic, &QPushButton::clicked, this,
             [this] { range_->SetFields(logic_.IcFields()); });
-    connect(range_->max, &QPushButton::clicked, this, [this] {
-        if (auto f = logic_.MaxFields(true)) range_->SetFields(*f);
-    });
-    connect(range_->file, &QPushButton::clicked, this, [this] {
-        if (auto f = logic_.FileFields(kNoFileSeletedText)) range_->SetFields(*f);
-    });
+    range_->UseMaxAndFile(logic_, true, kNoFileSeletedText);
     connect(ok, &QPushButton::clicked, this, &TBlockDialog::GetSumBtnClick);
 
     FormCreate();
@@ -185,9 +197,6 @@ void TBlockDialog::FormCreate() {
     destEnd8_->setText(Q(BlockDialogLogic::DestEnd8(f).value_or(f.dest8)));
     destEnd16_->setText(Q(BlockDialogLogic::DestEnd16(f).value_or(f.dest16)));
     if (QAbstractButton* b = action_->button(f.action)) b->setChecked(true);
-    const bool free = !logic_.OptionType1();
-    range_->max->setEnabled(free);
-    range_->file->setEnabled(free);
 }
 
 BlockFields TBlockDialog::Fields() const {
@@ -206,11 +215,7 @@ void TBlockDialog::UpdateDestEnd() {
 }
 
 void TBlockDialog::GetSumBtnClick() {
-    const DialogOutcome<BlockRequest> outcome = logic_.Accept(Fields());
-    if (outcome.reset) range_->SetFields(*outcome.reset);
-    if (!outcome.answer) return;
-    answer_ = outcome.answer;
-    accept();
+    if (KeepAnswer(logic_.Accept(Fields()), *range_, answer_)) accept();
 }
 
 void TBlockDialog::reject() {
@@ -263,18 +268,13 @@ TFillDataDialog::TFillDataDialog(QWidget* parent, FillDialogLogic& logic)
     top->addWidget(fillDataBox_);
 
     QPushButton* ok = nullptr;
-    top->addLayout(FootButtons(*this, QStringLiteral("FillBtn"), QStringLiteral("CancelBtn"), &ok));
+    top->addLayout(OkCancel(*this, QStringLiteral("FillBtn"), QStringLiteral("CancelBtn"), &ok));
 
     connect(userCheck_, &QCheckBox::toggled, this, &TFillDataDialog::ApplyControls);
     connect(defSet_, &QButtonGroup::idClicked, this, &TFillDataDialog::ApplyControls);
     connect(range_->ic, &QPushButton::clicked, this,
             [this] { range_->SetFields(logic_.IcFields()); });
-    connect(range_->max, &QPushButton::clicked, this, [this] {
-        if (auto f = logic_.MaxFields(false)) range_->SetFields(*f);
-    });
-    connect(range_->file, &QPushButton::clicked, this, [this] {
-        if (auto f = logic_.FileFields(kNoFileSelectedText)) range_->SetFields(*f);
-    });
+    range_->UseMaxAndFile(logic_, false, kNoFileSelectedText);
     connect(ok, &QPushButton::clicked, this, &TFillDataDialog::FillBtnClick);
 
     FormCreate();
@@ -290,9 +290,6 @@ void TFillDataDialog::FormCreate() {
     if (QAbstractButton* b = defSet_->button(f.byteWordSel)) b->setChecked(true);
     userCheck_->setChecked(f.userCheck);
     ApplyControls();
-    const bool free = !logic_.OptionType1();
-    range_->max->setEnabled(free);
-    range_->file->setEnabled(free);
 }
 
 void TFillDataDialog::ApplyControls() {
@@ -316,11 +313,7 @@ FillFields TFillDataDialog::Fields() const {
 }
 
 void TFillDataDialog::FillBtnClick() {
-    const DialogOutcome<FillRequest> outcome = logic_.Accept(Fields());
-    if (outcome.reset) range_->SetFields(*outcome.reset);
-    if (!outcome.answer) return;
-    answer_ = outcome.answer;
-    accept();
+    if (KeepAnswer(logic_.Accept(Fields()), *range_, answer_)) accept();
 }
 
 void TFillDataDialog::reject() {
@@ -335,31 +328,18 @@ TGetSumDialog::TGetSumDialog(QWidget* parent, SumDialogLogic& logic)
     SetUpBufferDialog(*this, QStringLiteral("Get Check Sum"), true);
     setObjectName(QStringLiteral("GetSumDialog"));
     auto* top = new QVBoxLayout(this);
-    range_ = new RangePanel(
-        this,
-        RangePanelNames{QStringLiteral("StardAddEdit"), QStringLiteral("EndAddEdit"),
-                        QStringLiteral("StartAddEdit16"), QStringLiteral("EndStartAdd16"),
-                        QStringLiteral("FillMaxRange"), QStringLiteral("FillFileRange"),
-                        QStringLiteral("File "), true},
-        QStringLiteral("Range :"));
+    range_ = new RangePanel(this, SourceRangeNames(), QStringLiteral("Range :"));
     top->addWidget(range_);
     QPushButton* ok = nullptr;
     top->addStretch(1);
-    top->addLayout(FootButtons(*this, QStringLiteral("GetSumBtn"), QStringLiteral("ExitBtn"), &ok));
+    top->addLayout(OkCancel(*this, QStringLiteral("GetSumBtn"), QStringLiteral("ExitBtn"), &ok));
 
     connect(range_->ic, &QPushButton::clicked, this, &TGetSumDialog::FillICSizeBBClick);
-    connect(range_->max, &QPushButton::clicked, this, [this] {
-        if (auto f = logic_.MaxFields(false)) range_->SetFields(*f);
-    });
-    connect(range_->file, &QPushButton::clicked, this, [this] {
-        if (auto f = logic_.FileFields(kNoFileSeletedText)) range_->SetFields(*f);
-    });
+    range_->UseMaxAndFile(logic_, false, kNoFileSeletedText);
     connect(ok, &QPushButton::clicked, this, &TGetSumDialog::GetSumBtnClick);
 
     range_->SetFields(logic_.Opening());
     const bool free = !logic_.OptionType1();
-    range_->max->setEnabled(free);
-    range_->file->setEnabled(free);
     for (HexField* f : {range_->byteStart, range_->byteEnd, range_->wordStart, range_->wordEnd})
         f->setEnabled(free);
     FixDialogSize(*this, 297, 201);
@@ -376,10 +356,7 @@ void TGetSumDialog::FillICSizeBBClick() {
 }
 
 void TGetSumDialog::GetSumBtnClick() {
-    const DialogOutcome<SumRequest> outcome = logic_.Accept(range_->Fields());
-    if (!outcome.answer) return;
-    answer_ = outcome.answer;
-    accept();
+    if (KeepAnswer(logic_.Accept(range_->Fields()), *range_, answer_)) accept();
 }
 
 void TGetSumDialog::reject() {

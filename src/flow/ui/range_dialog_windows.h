@@ -42,6 +42,10 @@ public:
 
     RangeFields Fields() const;
     void SetFields(const RangeFields& fields);
+    // The Max and File buttons fill the fields from the logic's ranges
+    // (MaxFields(growToDevice), FileFields(noFileText)); for option type 1
+    // both are disabled.
+    void UseMaxAndFile(RangeDialogCore& logic, bool growToDevice, const char* noFileText);
 
     HexField* byteStart;
     HexField* byteEnd;

@@ -5,14 +5,23 @@
 
 namespace burnmark {
 
+namespace {
+
+// The file the operator chose in the dialog; empty when it was cancelled.
+std::string ChosenFile(QFileDialog& dialog) {
+    if (dialog.exec() != QDialog::Accepted) return {};
+    const QStringList files = dialog.selectedFiles();
+    return files.isEmpty() ? std::string() : files.front().toStdString();
+}
+
+}  // namespace
+
 std::string QtFuseFileChooser::ChooseJedecToLoad() {
     QFileDialog dialog(parent_, QStringLiteral("LOAD"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(QStringLiteral("JED Files. (*.jed);;All Files. (*.*)"));
-    if (dialog.exec() != QDialog::Accepted) return {};
-    const QStringList files = dialog.selectedFiles();
-    return files.isEmpty() ? std::string() : files.front().toStdString();
+    return ChosenFile(dialog);
 }
 
 std::string QtFuseFileChooser::ChooseJedecToSave() {
@@ -23,9 +32,7 @@ std::string QtFuseFileChooser::ChooseJedecToSave() {
     dialog.setNameFilter(QStringLiteral("JED Files (*.jed);;All File (*.*)"));
     // The fuse map asks "File is Exist ! " itself.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (dialog.exec() != QDialog::Accepted) return {};
-    const QStringList files = dialog.selectedFiles();
-    return files.isEmpty() ? std::string() : files.front().toStdString();
+    return ChosenFile(dialog);
 }
 
 }  // namespace burnmark

@@ -22,10 +22,7 @@ public:
 
     uint32_t TrueColor() const { return state_.TrueColor(); }
     uint32_t FalseColor() const { return state_.FalseColor(); }
-    bool Blink() const { return state_.Blink(); }
     bool Value() const { return state_.Value(); }
-    int32_t Interval() const { return state_.Interval(); }
-    TLEDStyle LEDStyle() const { return style_; }
     const LampState& State() const { return state_; }
 
     // Colours are written with red in the low byte.

@@ -19,7 +19,6 @@ public:
 
     // Empty: the program's own path with its extension changed to ".INI".
     void SetIniFileName(std::string name) { iniFileName_ = std::move(name); }
-    const std::string& IniFileName() const { return iniFileName_; }
     // Empty switches the history off.
     void SetIniSection(std::string section) { iniSection_ = std::move(section); }
     const std::string& IniSection() const { return iniSection_; }
@@ -31,7 +30,7 @@ public:
     // The text on top of the list, its later copies dropped, the list cut to
     // its length and written back in one write of the file. False when the
     // file could not be written (the box's list is changed all the same).
-    bool WriteIniFile();
+    [[nodiscard]] bool WriteIniFile();
 
     // The file the history is kept in.
     std::string IniPath() const;

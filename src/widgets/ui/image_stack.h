@@ -43,7 +43,6 @@ public:
     // Runs on a click on any picture that has no click of its own: a touch or
     // a pen may press without a hover first.
     void SetCommand(std::function<void()> command) { command_ = std::move(command); }
-    bool HasCommand() const { return static_cast<bool>(command_); }
 
     // The pointing hand over the stack while one of its pictures shows; with
     // every picture hidden the stack shows the cursor of what lies below it.
@@ -60,7 +59,6 @@ public:
     // The picture a move or a press at this point reaches; null when none.
     ImageControl* HoverTarget() const;
     ImageControl* PressTarget() const;
-    ImageControl* PressedLayer() const { return pressed_; }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -26,7 +26,6 @@ public:
     // Copies a glyph sheet in (16 x 16 glyphs of 9 x 13 pixels at its device
     // pixel ratio); a null sheet draws no glyphs.
     void SetDataPictur(const QImage& sheet);
-    const QImage& Picture_Data() const { return sheet_; }
 
     // The cell codes in row order, then the cursor's cell index. A block
     // shorter than that is ignored. True when taken.

@@ -12,13 +12,13 @@
 namespace burnmark::testing {
 namespace {
 
-TEST(HexKeys, OnlyHexDigitsAndBackspacePassLowerCaseTurnedUpper) {
-    const std::string passes = "0123456789ABCDEF";
-    for (char c : passes) EXPECT_EQ(HexKeyFilter(c), c) << c;
-    for (char c : std::string("abcdef")) EXPECT_EQ(HexKeyFilter(c), static_cast<char>(c - 32));
-    EXPECT_EQ(HexKeyFilter('\b'), '\b');
-    for (char c : std::string("gG xX-+.\t\r/:@`"))
-        EXPECT_EQ(HexKeyFilter(c), std::nullopt) << static_cast<int>(c);
+TEST(HexKeys, OnlyHexDigitsAreTakenLowerCaseTurnedUpper) {
+    for (char c : std::string("0123456789ABCDEF"))
+        EXPECT_EQ(HexEntryText(std::string(1, c)), std::string(1, c)) << c;
+    for (char c : std::string("abcdef"))
+        EXPECT_EQ(HexEntryText(std::string(1, c)), std::string(1, static_cast<char>(c - 32)));
+    for (char c : std::string("gG xX-+.\t\r/:@`\b"))
+        EXPECT_EQ(HexEntryText(std::string(1, c)), "") << static_cast<int>(c);
 }
 
 TEST(HexKeys, AFieldKeepsUpToItsDigitsUpToTheFirstOtherCharacter) {
@@ -81,6 +81,8 @@ TEST(HexFields, TextsValuesAndTheWordConversions) {
     EXPECT_EQ(HexFieldValue("fffffff"), 0xFFFFFFFu);
     // A text that is no number counts as its leading digits.
     EXPECT_EQ(HexFieldValue("12x4"), 0x12u);
+    // Eight digits at most: every value fits 32 bits.
+    EXPECT_EQ(HexFieldValue("123456789"), 0x12345678u);
 
     EXPECT_EQ(ByteToWordAddress("100"), "0000080");
     EXPECT_EQ(ByteToWordAddress("101"), "0000080");  // toward zero

@@ -319,14 +319,14 @@ TEST_F(BufferTest, LongPassesFollowTheByteRuleToTheLastByte) {
     auto wordStart = [=](uint32_t a) { return a - ((a - first) & 1); };
     auto inWords = [=](uint32_t a) { return a >= first && wordStart(a) <= last; };
     const Pass passes[] = {
-        {"address bytes", [=](DataBuffer& b) { b.FillPattern(first, last, 1); },
+        {"address bytes", [=](DataBuffer& b) { EXPECT_TRUE(b.FillPattern(first, last, 1)); },
          [=](uint32_t a, const Bytes& was) { return inRange(a) ? uint8_t(a) : was[a]; }},
-        {"address words", [=](DataBuffer& b) { b.FillPattern(first, last, 2); },
+        {"address words", [=](DataBuffer& b) { EXPECT_TRUE(b.FillPattern(first, last, 2)); },
          [=](uint32_t a, const Bytes& was) {
              if (!inWords(a)) return was[a];
              return a == wordStart(a) ? uint8_t(a >> 8) : uint8_t(wordStart(a));
          }},
-        {"word fill", [=](DataBuffer& b) { b.FillBufferWord(first, last, 0x12AB); },
+        {"word fill", [=](DataBuffer& b) { EXPECT_TRUE(b.FillBufferWord(first, last, 0x12AB)); },
          [=](uint32_t a, const Bytes& was) {
              if (!inWords(a)) return was[a];
              return a == wordStart(a) ? uint8_t{0xAB} : uint8_t{0x12};

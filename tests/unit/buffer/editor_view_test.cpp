@@ -647,8 +647,8 @@ TEST_F(EditorViewTest, InformationPageTexts) {
     EXPECT_EQ(fresh.EndAddress, "0000000");  // nothing loaded: not -1
 
     Profile history(buffer.HistoryIniPath());
-    history.WriteString("LoadDlg", "Name", "/data/image.hex");
-    history.WriteString("LoadDlg", "Format", "4");
+    EXPECT_TRUE(history.WriteString("LoadDlg", "Name", "/data/image.hex"));
+    EXPECT_TRUE(history.WriteString("LoadDlg", "Format", "4"));
     buffer.SetLoadedStart(0x100);
     buffer.SetLoadedEnd(0x140);
     ASSERT_TRUE(buffer.GetSum(0x100, 0x13F, 0));
@@ -667,7 +667,7 @@ TEST_F(EditorViewTest, InformationPageTexts) {
         {"7", "POF"},           {"8", "None"},
         {"-1", "None"},         {"Intel", "None"}};
     for (const auto& [value, name] : formats) {
-        history.WriteString("LoadDlg", "Format", value);
+        EXPECT_TRUE(history.WriteString("LoadDlg", "Format", value));
         EXPECT_EQ(ReadBufferInformation(buffer).FileFormat, name) << value;
     }
 }

@@ -172,7 +172,7 @@ TEST_F(DeviceSelectionTest, ACatalogueWithoutTheStartMakerSelectsNothing) {
 }
 
 TEST_F(DeviceSelectionTest, AShowingReadsTheCatalogueOnce) {
-    History().WriteString("SelectDlg", "Type", "2");
+    EXPECT_TRUE(History().WriteString("SelectDlg", "Type", "2"));
     selection.BeginShowing();
     selection.ManuEditChange("VALEMICRO", EditSource::Program);
     const Names mpu = {"VM87X54", "VM89E58", "VM89X52"};
@@ -272,7 +272,7 @@ TEST_F(DeviceSelectionTest, TheFilterComesFromTheSettings) {
         {"7", "General Type", {"27C1024", "27C256", "29F040"}},  // out of range: all
     };
     for (const Case& c : cases) {
-        History().WriteString("SelectDlg", "Type", c.type);
+        EXPECT_TRUE(History().WriteString("SelectDlg", "Type", c.type));
         selection.FormCreate();
         selection.ManuEditChange(c.maker, EditSource::Program);
         EXPECT_EQ(selection.Types(), c.types) << c.type << " " << c.maker;
@@ -280,7 +280,7 @@ TEST_F(DeviceSelectionTest, TheFilterComesFromTheSettings) {
     // A history entry sets the filter back to all.
     dir.Write("SelIcHst.ini",
               "[HISTORY]\r\n1=VALEMICRO_IC_VM89E58\r\nLast=VALEMICRO_IC_VM89E58\r\n");
-    History().WriteString("SelectDlg", "Type", "1");
+    EXPECT_TRUE(History().WriteString("SelectDlg", "Type", "1"));
     selection.FormCreate();
     selection.HistCBoxChange("VALEMICRO_IC_VM89E58");
     EXPECT_EQ(selection.Filter(), 0);

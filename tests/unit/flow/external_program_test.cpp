@@ -139,7 +139,7 @@ TEST_F(ExternalProgram, WithoutAFolderOrAHandOffFileNothingIsStarted) {
         const char* what;
         std::function<void()> arrange;
     } cases[] = {
-        {"no folder", [&] { Profile(History()).DeleteKey("System", "Path"); }},
+        {"no folder", [&] { EXPECT_TRUE(Profile(History()).DeleteKey("System", "Path")); }},
         {"the hand-off file cannot be written",
          [&] { std::filesystem::create_directories(dir.Path() + "ext/DDEFile.ini"); }},
     };

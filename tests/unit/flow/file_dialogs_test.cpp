@@ -132,7 +132,7 @@ TEST_F(FileDialogs, TheLoadDialogOpensOnTheRememberedFileWithoutTouchingTheBuffe
     EXPECT_FALSE(f.rangeEditable);
     // Without a remembered tick the unused bytes are filled.
     EXPECT_FALSE(f.fillUnused);
-    Profile(History()).DeleteKey(kLoadSection, "UnuserFillCheck");
+    EXPECT_TRUE(Profile(History()).DeleteKey(kLoadSection, "UnuserFillCheck"));
     EXPECT_TRUE(logic.Opening().fillUnused);
 }
 
@@ -404,7 +404,7 @@ TEST_F(FileDialogs, SaveRangeButtons) {
     SelectDevice(ValidDevice().Set("UserWav", "GONE.BIN").Set("max_address_Hi", "1"), {},
                  DeviceLoadResult::FpgaMissing);
     EXPECT_EQ(logic.IcRange(), (FileRangeTexts{"000000", "0017FFF"}));
-    buffer.SetBufferSize(0x100);
+    EXPECT_TRUE(buffer.SetBufferSize(0x100));
     EXPECT_EQ(logic.MaxRange(), (FileRangeTexts{"000000", "00183FF"}));
 }
 
@@ -429,7 +429,7 @@ protected:
     // One report of the settings file that could not be written.
     void ExpectOneWriteFailure() const {
         ASSERT_EQ(messages.shown.size(), 1u);
-        EXPECT_EQ(messages.shown[0].text, HandBackWriteFailText(History()));
+        EXPECT_EQ(messages.shown[0].text, SettingsWriteFailText(History()));
     }
     std::string oldFile;
 };
@@ -459,7 +459,7 @@ TEST_F(StaleHandBack, ALoadOfANewNameLoadsThatFile) {
     EXPECT_EQ(Bytes(0, 6), (std::vector<uint8_t>{'N', 'E', 'W', 'N', 'E', 'W'}));
     EXPECT_EQ(dialog.loadPathEdit, fresh);
     ASSERT_FALSE(messages.shown.empty());
-    EXPECT_EQ(messages.shown[0].text, HandBackWriteFailText(History()));
+    EXPECT_EQ(messages.shown[0].text, SettingsWriteFailText(History()));
 }
 
 TEST_F(StaleHandBack, ACancelledSaveWritesNoFileAndANewNameIsUsed) {

@@ -44,7 +44,7 @@ protected:
 
     void WriteSection(const std::string& section, const Keys& keys) {
         Profile history(History());
-        for (const auto& [k, v] : keys) history.WriteString(section, k, v);
+        for (const auto& [k, v] : keys) EXPECT_TRUE(history.WriteString(section, k, v));
     }
     std::string ReadKey(const std::string& section, const std::string& key) const {
         return Profile(History()).ReadString(section, key, "<missing>");

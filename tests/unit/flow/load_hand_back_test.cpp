@@ -440,8 +440,8 @@ TEST_F(LoadHandBack, AFailedDataModeWriteIsReportedAndTheLoadGoesOn) {
     LoadFlow flow(Context());
     EXPECT_EQ(flow.RunLoad(HandedBack()), LoadEnd::Loaded);
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, HandBackWriteFailText(History()));
-    EXPECT_EQ(messages.shown[0].title, kHandBackWriteFailTitle);
+    EXPECT_EQ(messages.shown[0].text, SettingsWriteFailText(History()));
+    EXPECT_EQ(messages.shown[0].title, kSettingsWriteFailTitle);
     EXPECT_EQ(Bytes(0, 4), (std::vector<uint8_t>{'A', 'B', 'C', 'D'}));
     EXPECT_EQ(buffer.ReturnDataMode(), DataMode::All);
 }

@@ -83,7 +83,7 @@ TEST_P(IcRanges, HoldWithoutTheDevicesFpgaImage) {
     EXPECT_EQ(SumDialogLogic(buffer, device, messages).Opening(), opening);
 
     // The Block dialog's Max sizes a buffer shorter than the device for it.
-    buffer.SetBufferSize(0x100);
+    EXPECT_TRUE(buffer.SetBufferSize(0x100));
     const uint64_t length = uint64_t{device.DeviceBytes} + DataBuffer::kLengthSlack;
     const std::optional<RangeFields> max =
         BlockDialogLogic(buffer, device, messages).MaxFields(true);
@@ -354,7 +354,7 @@ TEST_F(RangeDialogs, FillChecksItsRangeThenBothValues) {
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(outcome.answer->StartAdd, 0x10u);
     EXPECT_EQ(outcome.answer->EndAdd, 0x13u);
-    EXPECT_EQ(outcome.answer->UserCheck, 1);
+    EXPECT_TRUE(outcome.answer->UserCheck);
     EXPECT_EQ(outcome.answer->UserByteWordSel, 1);
     EXPECT_EQ(outcome.answer->UserData, 0);
     EXPECT_EQ(outcome.answer->UserWordData, 0x12AB);

@@ -25,9 +25,10 @@ constexpr FuseGeometry kNarrow{256, 16, 16, 20, 0};
 
 struct Editor {
     explicit Editor(const FuseGeometry& g) {
-        map.InitFuseBuffer(g);
+        // Some tests give a geometry that builds no map, on purpose.
+        static_cast<void>(map.InitFuseBuffer(g));
         // A pattern, so that a cell shows which fuse it is.
-        for (int64_t i = 0; i < map.FuseCount(); ++i) map.SetFuse(i, i % 3 == 0);
+        for (int64_t i = 0; i < map.FuseCount(); ++i) EXPECT_TRUE(map.SetFuse(i, i % 3 == 0));
         view = std::make_unique<FuseEditView>(map);
         messages.Clear();
     }
@@ -417,7 +418,7 @@ TEST(FuseEditViewTest, ANewMapForAnotherDeviceStartsAtItsFirstFuse) {
     e.ExpectConsistent("rebuilt");
 
     // A map that could not be built leaves nothing to show once rebound.
-    e.map.InitFuseBuffer({0, 0, 0, 0, 0});
+    EXPECT_FALSE(e.map.InitFuseBuffer({0, 0, 0, 0, 0}));
     e.view->Rebind();
     EXPECT_FALSE(e.view->HasMap());
     EXPECT_EQ(e.view->SquareLabel(), "Square : 0000 * 0000 ");

@@ -156,7 +156,7 @@ TEST_F(FuseMapTest, ChecksumCountsOnlyFuses) {
 
 TEST_F(FuseMapTest, ShowFuseChecksumModes) {
     ASSERT_TRUE(map_.InitFuseBuffer(kGal16V8));
-    map_.SetFuse(7, 1);
+    EXPECT_TRUE(map_.SetFuse(7, 1));
     EXPECT_EQ(map_.ShowFuseChecksum(3), 0x80u);  // computes only
     EXPECT_TRUE(sums_.empty());
     map_.ShowFuseChecksum(6);
@@ -170,15 +170,15 @@ TEST_F(FuseMapTest, ShowFuseChecksumModes) {
     EXPECT_EQ(map_.FuseLastChecksum, 0x80u);
 
     // A sum that falls is a change as well.
-    map_.SetFuse(7, 0);
+    EXPECT_TRUE(map_.SetFuse(7, 0));
     map_.ShowFuseChecksum(6);
     EXPECT_EQ(sums_.back(), "00000000 red");
 }
 
 TEST_F(FuseMapTest, CopyFusesToBuffer) {
     ASSERT_TRUE(map_.InitFuseBuffer(kGal16V8));
-    map_.SetFuse(0, 1);
-    map_.SetFuse(2193, 1);
+    EXPECT_TRUE(map_.SetFuse(0, 1));
+    EXPECT_TRUE(map_.SetFuse(2193, 1));
     std::vector<uint8_t> data(0x10000, 0xFF);
     EXPECT_TRUE(map_.CopyFusesToBuffer(data));
     EXPECT_EQ(data[0], 1);
@@ -282,7 +282,7 @@ TEST_F(FuseMapTest, OversizedFileIsRefused) {
 
 TEST_F(FuseMapTest, SaveAsksBeforeReplacing) {
     ASSERT_TRUE(map_.InitFuseBuffer(kGal16V8));
-    map_.SetFuse(8, 1);
+    EXPECT_TRUE(map_.SetFuse(8, 1));
     const std::string path = Write("out.jed", "old");
 
     messages_.answers = {MsgAnswer::Cancel};
@@ -313,7 +313,7 @@ TEST_F(FuseMapTest, FailedSaveKeepsPathAndOldFile) {
     ASSERT_EQ(map_.SaveJedecFile(good), FuseSaveStatus::Saved);
     const std::string before = Read(good);
     fs::create_directory(PathOf("adir"));
-    map_.SetFuse(0, 1);
+    EXPECT_TRUE(map_.SetFuse(0, 1));
 
     // The message names the file and says what the file system said.
     const auto cannot = [](const std::string& path, const char* why) {
@@ -355,7 +355,7 @@ TEST_F(FuseMapTest, FailedSaveKeepsPathAndOldFile) {
 TEST_F(FuseMapTest, RandomMapSurvivesSaveAndLoad) {
     std::mt19937 rng(7);
     ASSERT_TRUE(map_.InitFuseBuffer({5892, 76, 78, 24, 0}));
-    for (int64_t i = 0; i < map_.FuseCount(); ++i) map_.SetFuse(i, rng() & 1);
+    for (int64_t i = 0; i < map_.FuseCount(); ++i) EXPECT_TRUE(map_.SetFuse(i, rng() & 1));
     const std::vector<uint8_t> saved(map_.GetFuseBuffer().begin(), map_.GetFuseBuffer().end());
     const uint32_t sum = map_.FuseChecksum();
     const std::string path = PathOf("r.jed");

@@ -25,7 +25,6 @@ TEST_F(FpgaImageTest, ShortFileIsPaddedWithFF) {
     EXPECT_FALSE(fpga.Owned());
     ASSERT_TRUE(fpga.LoadFpgaFile(WriteFile("a.fpga", kShortFpga)));
     EXPECT_TRUE(fpga.Owned());
-    EXPECT_EQ(fpga.FpgaBufferOwned(), 1);
     const auto data = fpga.Data();
     EXPECT_TRUE(std::equal(kShortFpga.begin(), kShortFpga.end(), data.begin()));
     EXPECT_TRUE(std::all_of(data.begin() + 10, data.end(), [](uint8_t b) { return b == 0xFF; }));
@@ -88,7 +87,6 @@ TEST_P(FpgaLoadFailTest, KeepsTheOldImageAndReports) {
         EXPECT_TRUE(messages.shown[0].plain);
         EXPECT_EQ(fail.count, 1);
         EXPECT_EQ(image.Owned(), loadedBefore);
-        EXPECT_EQ(image.FpgaBufferOwned(), loadedBefore ? 1 : 0);
         if (loadedBefore) {
             EXPECT_TRUE(std::equal(kShortFpga.begin(), kShortFpga.end(), image.Data().begin()));
         }

@@ -265,14 +265,14 @@ TEST(CompareTest, FuseMapDeviceComparesExactlyItsFuses) {
     std::fill(chip.begin(), chip.end(), uint8_t{0x77});
     for (int64_t i = 0; i < 2048; ++i) {
         chip[static_cast<std::size_t>(i)] = i % 5 == 0 ? 1 : 0;
-        rig.fuseMap.SetFuse(i, i % 5 == 0 ? 1 : 0);
+        EXPECT_TRUE(rig.fuseMap.SetFuse(i, i % 5 == 0 ? 1 : 0));
     }
     rig.FillBufferPattern();  // not the buffer side of a fuse-map device
     rig.options.VerifyListWanted = 1;
     EXPECT_TRUE(rig.readBacks.verify_1Click(OperationMode::Ready));
     EXPECT_TRUE(rig.readBacks.ConfirmDevice(OperationMode::Ready));
 
-    rig.fuseMap.SetFuse(2047, 1);
+    EXPECT_TRUE(rig.fuseMap.SetFuse(2047, 1));
     EXPECT_FALSE(rig.readBacks.verify_1Click(OperationMode::Ready));
     EXPECT_EQ(rig.list.Rows().back(), VerifyListCall::Row(0, 2047, 8, 0, 2047, 1));
 }
@@ -296,8 +296,8 @@ TEST(CompareTest, FuseMapChipBytesCountAsTheReadStoresThem) {
     EXPECT_EQ(rig.fuseMap.FuseAt(1), 1);
     EXPECT_TRUE(rig.readBacks.verify_1Click(OperationMode::Ready));
 
-    rig.fuseMap.SetFuse(0, 1);  // the chip's byte there is 0
-    rig.fuseMap.SetFuse(8, 0);  // 0x40 there: an intact fuse
+    EXPECT_TRUE(rig.fuseMap.SetFuse(0, 1));  // the chip's byte there is 0
+    EXPECT_TRUE(rig.fuseMap.SetFuse(8, 0));  // 0x40 there: an intact fuse
     EXPECT_FALSE(rig.readBacks.verify_1Click(OperationMode::Ready));
     EXPECT_EQ(rig.list.Rows(), (std::vector<VerifyListCall>{
                                    VerifyListCall::Row(0, 0, 8, 0, 0, 1),

@@ -106,7 +106,7 @@ public:
         device.HistoryIniPath = dir.Path() + "History_1.ini";
         dir.Write("History_1.ini", "[SelectDlg]\r\nManufacturer=ATMEL\r\nTypeNum=AT27C256\r\n");
         const std::string image = dir.Write("FPGA/test.fpg", "FPGA-IMAGE");
-        fpga.LoadFpgaFile(image);
+        EXPECT_TRUE(fpga.LoadFpgaFile(image));
         checksum.SetField(&field);
         buffer.SetChecksumView(&checksum);
         buffer.SetDeviceSizeProvider([this] { return DeviceSizeOf(device); });
@@ -147,7 +147,8 @@ public:
             device.Voltages[v] = static_cast<uint16_t>(50 + v);  // tell the sets apart
         device.FpgaFileMissing = 0;
         device.DeviceValid = true;
-        buffer.SetBufferSize(device.BufferBytes);
+        // Some tests cap the block so that this fails, on purpose.
+        static_cast<void>(buffer.SetBufferSize(device.BufferBytes));
 
         const bool wide = sizes.width == DataWidth::Word16;
         const uint32_t mainAddresses = ((uint32_t{shape.maxHi} << 16) | shape.maxLow) + 1;

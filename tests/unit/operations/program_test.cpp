@@ -185,7 +185,7 @@ TEST(ProgramTest, FuseMapDeviceProgramsTheFuses) {
     rig.device.HasFuseMap = 1;
     ASSERT_TRUE(rig.fuseMap.InitFuseBuffer({5000, 100, 50, 24, 0}));
     rig.fuseMap.ClearFuseMap(1);
-    for (int64_t i = 0; i < 5000; i += 3) rig.fuseMap.SetFuse(i, 0);
+    for (int64_t i = 0; i < 5000; i += 3) EXPECT_TRUE(rig.fuseMap.SetFuse(i, 0));
     rig.FillBufferPattern();  // not the source for a fuse map
 
     ASSERT_TRUE(rig.downloads.program_1Click(OperationMode::Ready));
@@ -196,7 +196,7 @@ TEST(ProgramTest, FuseMapDeviceProgramsTheFuses) {
 TEST(ProgramTest, SixteenBitProgramGrowsTheBufferToItsTransferSize) {
     OperationRig rig;
     rig.UseDevice({"0xFFFF", 0, 0x3FFF});
-    rig.buffer.SetBufferSize(0x4000);  // smaller than the device
+    EXPECT_TRUE(rig.buffer.SetBufferSize(0x4000));  // smaller than the device
     ASSERT_TRUE(rig.downloads.program_1Click(OperationMode::Ready));
     EXPECT_EQ(rig.buffer.GetBufferSize(), 0x8000u + DataBuffer::kLengthSlack);
 }

@@ -259,7 +259,7 @@ TEST(ReadTest, SizesTheBufferForTheDeviceBeforeItPlaces) {
         SCOPED_TRACE(width);
         OperationRig rig;
         rig.UseDevice({width, 1, 0xFFFF, 0, 0x03FF});
-        rig.buffer.SetBufferSize(0x1000);
+        EXPECT_TRUE(rig.buffer.SetBufferSize(0x1000));
         rig.sizing.LoadedBufferSize = 0;
         rig.FillChipPattern();
         ASSERT_TRUE(rig.readBacks.readClick());

@@ -5,8 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 
@@ -210,12 +208,12 @@ TEST(Profile, AWriteChangesTheLineThatReadsSee) {
     EXPECT_EQ(dir.Read("d.ini"), "[Dup]\r\nk=newer\r\nK=second\r\n");
 }
 
-TEST(Profile, DeleteKeyAndEraseSection) {
+TEST(Profile, DeleteKey) {
     TempDir dir;
     Profile ini(dir.Write("a.ini", "[A]\r\nx=1\r\ny=2\r\n[B]\r\nz=3\r\n"));
     ASSERT_TRUE(ini.DeleteKey("a", "X"));
-    ASSERT_TRUE(ini.EraseSection("b"));
-    EXPECT_EQ(dir.Read("a.ini"), "[A]\r\ny=2\r\n");
+    ASSERT_TRUE(ini.DeleteKey("b", "missing"));
+    EXPECT_EQ(dir.Read("a.ini"), "[A]\r\ny=2\r\n[B]\r\nz=3\r\n");
 }
 
 TEST(Profile, ASnapshotAnswersAsTheFileDoes) {
@@ -365,15 +363,14 @@ TEST(Profile, AFileThatCannotBeReadIsLeftAlone) {
             Profile ini(path);
             std::string a = ini.State() == c.state ? "state" : "other state";
             a += " " + ini.ReadString("SelectDlg", "Manufacturer", "None");
-            for (bool written :
-                 {ini.WriteString("SelectDlg", "TypeNum", "AT89C51"),
-                  ini.DeleteKey("SelectDlg", "Manufacturer"), ini.EraseSection("SelectDlg"),
-                  ini.ReplaceSection("SelectDlg", {{"TypeNum", "AT89C51"}})})
+            for (bool written : {ini.WriteString("SelectDlg", "TypeNum", "AT89C51"),
+                                 ini.DeleteKey("SelectDlg", "Manufacturer"),
+                                 ini.WriteStrings("SelectDlg", {{"TypeNum", "AT89C51"}}),
+                                 ini.ReplaceSection("SelectDlg", {{"TypeNum", "AT89C51"}})})
                 a += written ? " written" : " refused";
-            if (ini.LastWriteError() == ProfileProblemText(path, c.state)) a += " and told";
             return a;
         });
-        EXPECT_EQ(answer, "state None refused refused refused refused and told");
+        EXPECT_EQ(answer, "state None refused refused refused refused");
         EXPECT_EQ(std::filesystem::status(path, ec).type(), type);
         if (isFile) {
             EXPECT_EQ(std::filesystem::file_size(path), size);
@@ -400,7 +397,6 @@ TEST(Profile, WritesGoThroughTheOneFileWriter) {
     std::filesystem::create_symlink(real, dir.Path() + "History_1.ini");
     Profile linked(dir.Path() + "History_1.ini");
     ASSERT_TRUE(linked.WriteString("Option", "sound_mode", "1"));
-    EXPECT_EQ(linked.LastWriteError(), "");
     EXPECT_TRUE(std::filesystem::is_symlink(dir.Path() + "History_1.ini"));
     EXPECT_EQ(dir.Read("real/History_1.ini"), text + "sound_mode=1\r\n");
 
@@ -408,19 +404,16 @@ TEST(Profile, WritesGoThroughTheOneFileWriter) {
     const std::string readOnly = dir.Write("ro.ini", text);
     ::chmod(readOnly.c_str(), 0444);
     EXPECT_EQ(Profile(readOnly).ReadString("Option", "sound_setup", "0"), "1");
-    Profile locked(readOnly);
-    EXPECT_FALSE(locked.WriteString("Option", "sound_setup", "0"));
-    EXPECT_EQ(locked.LastWriteError(), std::strerror(EACCES));
+    EXPECT_FALSE(Profile(readOnly).WriteString("Option", "sound_setup", "0"));
     EXPECT_EQ(dir.Read("ro.ini"), text);
 
     // A write the disk cannot take keeps the old file.
     const std::string full = dir.Write("full.ini", text);
     const std::string answer = testing::WithFileSizeLimit(40, [&] {
-        Profile ini(full);
-        return ini.WriteString("Option", "long", std::string(200, 'v')) ? std::string("written")
-                                                                        : ini.LastWriteError();
+        return Profile(full).WriteString("Option", "long", std::string(200, 'v')) ? "written"
+                                                                                  : "refused";
     });
-    EXPECT_EQ(answer, std::strerror(EFBIG));
+    EXPECT_EQ(answer, "refused");
     EXPECT_EQ(dir.Read("full.ini"), text);
 }
 

@@ -43,8 +43,8 @@ protected:
     // [SelectDlg] as the selection dialog's OK leaves the maker and type.
     void Select(const std::string& maker, const std::string& type) {
         Profile history(state.HistoryIniPath());
-        history.WriteString("SelectDlg", "Manufacturer", maker);
-        history.WriteString("SelectDlg", "TypeNum", type);
+        EXPECT_TRUE(history.WriteString("SelectDlg", "Manufacturer", maker));
+        EXPECT_TRUE(history.WriteString("SelectDlg", "TypeNum", type));
     }
     // The start-up restore of the default device (ATMEL AT89C51).
     void Restore() {

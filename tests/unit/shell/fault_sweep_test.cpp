@@ -39,7 +39,8 @@ struct World {
         core->SizeBufferForRestore();
         if (fuseMap) {
             core->InitFuseMapForDevice();
-            for (int64_t i = 0; i < core->Fuses().FuseCount(); i += 3) core->Fuses().SetFuse(i, 1);
+            for (int64_t i = 0; i < core->Fuses().FuseCount(); i += 3)
+                EXPECT_TRUE(core->Fuses().SetFuse(i, 1));
         }
         {
             BufferLock lock = core->Buffer().GetBufferHandle();

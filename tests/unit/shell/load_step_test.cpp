@@ -31,7 +31,8 @@ protected:
                 {"SourceEAdd", end},      {"Format", format},
                 {"DistSAdd", "0"},        {"UserFill", "255"},
                 {"UnuserFillCheck", "1"}, {"OK", "1"}};
-            for (const auto& [key, value] : keys) history.WriteString("LoadDlg", key, value);
+            for (const auto& [key, value] : keys)
+                EXPECT_TRUE(history.WriteString("LoadDlg", key, value));
         };
     }
 

@@ -119,7 +119,7 @@ TEST_F(ProgramCoreTest, ALoadShowsTheDeviceSumRedOnlyWhenItChanged) {
                                                               {"UserFill", "255"},
                                                               {"UnuserFillCheck", "1"},
                                                               {"OK", "1"}})
-            history.WriteString("LoadDlg", k, v);
+            EXPECT_TRUE(history.WriteString("LoadDlg", k, v));
     };
     // The 4 KB device: four bytes of 1 and 4092 of 0xFF.
     const std::string sum = ChecksumDisplay::Format(4 + 4092 * 0xFF);
@@ -266,7 +266,7 @@ TEST_F(ProgramCoreTest, OneFuseMapEditorFollowsEachNewLogicDevice) {
     EXPECT_EQ(state.Form2Created, 1);
     EXPECT_EQ(core->Steps().FuseEditor(), &editor);
     ASSERT_TRUE(core->Fuses().HasBlock());
-    core->Fuses().SetFuse(3, 1);
+    EXPECT_TRUE(core->Fuses().SetFuse(3, 1));
     EXPECT_EQ(editor.rebinds, 1);
 
     // A second logic device: the same window, reset to a fresh map.
@@ -360,7 +360,7 @@ protected:
                                                                   {"DistSAdd", "0"},
                                                                   {"UnuserFillCheck", "0"},
                                                                   {"OK", "1"}})
-                history.WriteString("LoadDlg", k, v);
+                EXPECT_TRUE(history.WriteString("LoadDlg", k, v));
         };
     }
     bool ChipWordsUntouched() const {

@@ -81,10 +81,10 @@ TEST_F(RestoreSession, RunsItsStepsInOrder) {
     std::ofstream(dir_ / "INI/LATTICE/GAL16V8.INI") << "[DE_48ExternValue]\n";
     const std::string stored = state_.AppDir + "INI\\LATTICE\\GAL16V8.INI";
     Profile history = History();
-    history.WriteString("SelectDlg", "Manufacturer", "LATTICE");
-    history.WriteString("SelectDlg", "TypeNum", "GAL16V8");
-    history.WriteString("SelectDlg", "IcFileName", stored);
-    history.WriteString("SelectDlg", "ProcessMode", "+E+P");
+    EXPECT_TRUE(history.WriteString("SelectDlg", "Manufacturer", "LATTICE"));
+    EXPECT_TRUE(history.WriteString("SelectDlg", "TypeNum", "GAL16V8"));
+    EXPECT_TRUE(history.WriteString("SelectDlg", "IcFileName", stored));
+    EXPECT_TRUE(history.WriteString("SelectDlg", "ProcessMode", "+E+P"));
     deviceHasFuseMap_ = 1;
     device_.Type = "PLD";
     state_.PathBuffer = "left over";
@@ -112,9 +112,10 @@ TEST_F(RestoreSession, ALastDeviceWithoutItsFileGivesTheDefaultDevice) {
     EXPECT_EQ(view_.ticks, kFormDefaultTicks);
 
     Profile history = History();
-    history.WriteString("SelectDlg", "Manufacturer", "GONE");
-    history.WriteString("SelectDlg", "TypeNum", "X1");
-    history.WriteString("SelectDlg", "IcFileName", state_.AppDir + "INI\\GONE\\X1.INI");
+    EXPECT_TRUE(history.WriteString("SelectDlg", "Manufacturer", "GONE"));
+    EXPECT_TRUE(history.WriteString("SelectDlg", "TypeNum", "X1"));
+    EXPECT_TRUE(
+        history.WriteString("SelectDlg", "IcFileName", state_.AppDir + "INI\\GONE\\X1.INI"));
     log_.clear();
     Restore();
     EXPECT_EQ(log_.front(), "show ATMEL/AT89C51");
@@ -126,7 +127,7 @@ TEST_F(RestoreSession, ALastDeviceWithoutItsFileGivesTheDefaultDevice) {
 }
 
 TEST_F(RestoreSession, RestoredTicksSurviveTheStepRefresh) {
-    History().WriteString("SelectDlg", "ProcessMode", "+E+V+S");
+    EXPECT_TRUE(History().WriteString("SelectDlg", "ProcessMode", "+E+V+S"));
     // The refresh ticks every step the device offers and unticks the others;
     // this device offers no protect.
     work_.UpdateCopyButtons = [this](int) {
@@ -153,7 +154,9 @@ TEST_F(RestoreSession, WithoutAStoredChoiceTheFormsTicksSurviveTheRefresh) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored ? c.stored : "(none)");
         fs::remove(dir_ / "History_1.ini");
-        if (c.stored) History().WriteString("SelectDlg", "ProcessMode", c.stored);
+        if (c.stored) {
+            EXPECT_TRUE(History().WriteString("SelectDlg", "ProcessMode", c.stored));
+        }
         view_.ticks = kFormDefaultTicks;
         Restore();
         EXPECT_EQ(view_.ticks, c.ticks);
@@ -175,7 +178,7 @@ TEST_F(RestoreSession, AFailingFuseMapEditorIsShownAndTheRestoreGoesOn) {
 }
 
 TEST_F(RestoreSession, EmptySeamsAreSkipped) {
-    History().WriteString("SelectDlg", "ProcessMode", "+C");
+    EXPECT_TRUE(History().WriteString("SelectDlg", "ProcessMode", "+C"));
     Restore();  // nothing wired yet: only the window side changes
     EXPECT_EQ(view_.ticks, (TickFlags{false, true, false, false, false, false}));
 }
@@ -226,7 +229,8 @@ TEST_F(ExitQuestion, TicksThatCannotBeSavedAreToldAndTheExitGoesOn) {
 // that the disk is read-only, not that a permission is missing.
 TEST_F(ExitQuestion, TicksOnAReadOnlyDiskSayTheDiskIsReadOnly) {
     const std::string answer = testing::OnReadOnlyFileSystem(
-        dir_.string(), [&] { History().WriteString("SelectDlg", "ProcessMode", "+S"); },
+        dir_.string(),
+        [&] { EXPECT_TRUE(History().WriteString("SelectDlg", "ProcessMode", "+S")); },
         [&] {
             messages_.answers = {MsgAnswer::Yes};
             const ExitAnswer answered = Ask(kFormDefaultTicks);
@@ -241,7 +245,7 @@ TEST_F(ExitQuestion, TicksOnAReadOnlyDiskSayTheDiskIsReadOnly) {
 }
 
 TEST_F(ExitQuestion, NoLeavesEverythingAndAsksAgainNextTime) {
-    History().WriteString("SelectDlg", "ProcessMode", "+S");
+    EXPECT_TRUE(History().WriteString("SelectDlg", "ProcessMode", "+S"));
     messages_.answers = {MsgAnswer::No, MsgAnswer::No};
     EXPECT_EQ(Ask(kFormDefaultTicks), ExitAnswer::Cancelled);
     EXPECT_EQ(state_.ExitGuard, 0);

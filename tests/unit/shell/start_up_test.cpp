@@ -63,10 +63,11 @@ TEST_F(EntryRules, AnExistingDeviceFileIsKept) {
     // Stored with backslashes and another case, as the selection dialog writes it.
     WriteFile("INI/MICROCHIP/PIC16F84.INI", "[Device]\n");
     Profile history = History();
-    history.WriteString("System", "Type", "2");
-    history.WriteString("SelectDlg", "Manufacturer", "MICROCHIP");
-    history.WriteString("SelectDlg", "TypeNum", "PIC16F84");
-    history.WriteString("SelectDlg", "IcFileName", appDir_ + "ini\\microchip\\pic16f84.ini");
+    EXPECT_TRUE(history.WriteString("System", "Type", "2"));
+    EXPECT_TRUE(history.WriteString("SelectDlg", "Manufacturer", "MICROCHIP"));
+    EXPECT_TRUE(history.WriteString("SelectDlg", "TypeNum", "PIC16F84"));
+    EXPECT_TRUE(
+        history.WriteString("SelectDlg", "IcFileName", appDir_ + "ini\\microchip\\pic16f84.ini"));
 
     const EntrySettings entry = ApplyEntryRules(appDir_);
     EXPECT_EQ(entry.Type, 2);
@@ -77,10 +78,10 @@ TEST_F(EntryRules, AnExistingDeviceFileIsKept) {
 
 TEST_F(EntryRules, AVanishedDeviceFileIsReplaced) {
     Profile history = History();
-    history.WriteString("SelectDlg", "Manufacturer", "GONE");
-    history.WriteString("SelectDlg", "TypeNum", "X1");
-    history.WriteString("SelectDlg", "IcFileName", appDir_ + "INI\\GONE\\X1.INI");
-    history.WriteString("SelectDlg", "ProcessMode", "+E");
+    EXPECT_TRUE(history.WriteString("SelectDlg", "Manufacturer", "GONE"));
+    EXPECT_TRUE(history.WriteString("SelectDlg", "TypeNum", "X1"));
+    EXPECT_TRUE(history.WriteString("SelectDlg", "IcFileName", appDir_ + "INI\\GONE\\X1.INI"));
+    EXPECT_TRUE(history.WriteString("SelectDlg", "ProcessMode", "+E"));
 
     EXPECT_EQ(ApplyEntryRules(appDir_).SettingsProblem, "");
     EXPECT_EQ(history.ReadString("SelectDlg", "Manufacturer", ""), "ATMEL");
@@ -201,8 +202,12 @@ TEST_F(MainSettingsRead, SoundSettingsTable) {
     for (const Case& c : cases) {
         fs::remove(dir_ / "History_1.ini");
         Profile history = History();
-        if (c.setup) history.WriteString("Option", "sound_setup", c.setup);
-        if (c.mode) history.WriteString("Option", "sound_mode", c.mode);
+        if (c.setup) {
+            EXPECT_TRUE(history.WriteString("Option", "sound_setup", c.setup));
+        }
+        if (c.mode) {
+            EXPECT_TRUE(history.WriteString("Option", "sound_mode", c.mode));
+        }
         const MainSettings settings = ReadMainSettings(history);
         EXPECT_EQ(settings.SoundOn, c.soundOn) << (c.setup ? c.setup : "(missing)");
         EXPECT_EQ(settings.SoundMode, c.soundMode) << (c.mode ? c.mode : "(missing)");
@@ -211,7 +216,7 @@ TEST_F(MainSettingsRead, SoundSettingsTable) {
 
 TEST_F(MainSettingsRead, SymbolIsReadAsText) {
     EXPECT_EQ(ReadMainSettings(History()).Symbol, "0");
-    History().WriteString("System", "Symbol", "1");
+    EXPECT_TRUE(History().WriteString("System", "Symbol", "1"));
     EXPECT_EQ(ReadMainSettings(History()).Symbol, "1");
 }
 
@@ -231,7 +236,7 @@ TEST_F(SplashPeriod, SecondsBecomeMillisecondsAndBadValuesStopTheTimer) {
     };
     EXPECT_EQ(SplashPeriodMs(History()), 0);  // missing
     for (const auto& [text, ms] : cases) {
-        History().WriteString("System", "Short", text);
+        EXPECT_TRUE(History().WriteString("System", "Short", text));
         EXPECT_EQ(SplashPeriodMs(History()), ms) << text;
     }
 }
@@ -320,7 +325,7 @@ TEST_F(PicturesAtStart, TheSplashTimerFollowsShortOnlyWithAPicture) {
         messages.Clear();
         fs::remove(dir_ / "Temp1.cue");
         if (c.stored) WriteFile("Temp1.cue", StoredPicture());
-        History().WriteString("System", "Short", c.shortSeconds);
+        EXPECT_TRUE(History().WriteString("System", "Short", c.shortSeconds));
 
         const SplashSetup setup = SetUpSplash(appDir_, Restorer(), Shower(c.decodes), messages);
         EXPECT_EQ(setup.pictureShown, c.pictureShown);

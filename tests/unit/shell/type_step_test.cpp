@@ -81,8 +81,8 @@ protected:
     // The start-up: the last device restored, then the dialog made.
     void Start(const std::string& maker, const std::string& type, const std::string& file) {
         Profile history(state.HistoryIniPath());
-        history.WriteString("SelectDlg", "Manufacturer", maker);
-        history.WriteString("SelectDlg", "TypeNum", type);
+        EXPECT_TRUE(history.WriteString("SelectDlg", "Manufacturer", maker));
+        EXPECT_TRUE(history.WriteString("SelectDlg", "TypeNum", type));
         const DeviceFacts facts = core->RestoreDevice(dir.Path() + "INI\\" + file);
         core->SizeBufferForRestore();
         if (facts.HasFuseMap == 1) core->InitFuseMapForDevice();
