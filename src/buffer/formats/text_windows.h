@@ -1,6 +1,7 @@
-// The text of a file fed to a scan in windows: one block of a few MB, reused
+// The text of a file fed to a scan in windows: one block of a megabyte, reused
 // for every window, so that a scan over a file of any size keeps its memory
-// flat and reads what stays in the cache.
+// flat, and the window a read has just filled is still in the processor's
+// cache when the scans (a probe and a pass side by side) read it.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,7 @@
 
 namespace burnmark {
 
-inline constexpr std::size_t kTextWindowBytes = 4u << 20;
+inline constexpr std::size_t kTextWindowBytes = 1u << 20;
 
 // Reads into.size() bytes of the text at offset: 0 when every byte arrived,
 // else a code the caller knows (ReadFileAt's).
