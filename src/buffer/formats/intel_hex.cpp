@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 #include "buffer/formats/text_block.h"
@@ -29,15 +30,12 @@ std::size_t IntelHexReader::Scan(const TextWindow& window) {
     const std::size_t n = window.bytes.size();
     std::size_t i = 0;
     ScanTally tally = tally_;
-    uint64_t segmentBase = segmentBase_;
-    uint64_t linearBase = linearBase_;
-    uint64_t limit = limit_;
+    Bases bases{segmentBase_, linearBase_, limit_};
     const bool store = store_;
     const AtScopeEnd keep([&] {
         tally_ = tally;
-        segmentBase_ = segmentBase;
-        linearBase_ = linearBase;
-        limit_ = limit;
+        std::tie(segmentBase_, linearBase_, limit_) =
+            std::tie(bases.segment, bases.linear, bases.limit);
     });
 
     // LowAddress stays 0 for Intel: the tally's end alone is kept.
@@ -79,13 +77,13 @@ std::size_t IntelHexReader::Scan(const TextWindow& window) {
 
         if (type == 0 && count > 0) {
             const uint64_t address =
-                segmentBase + linearBase + (static_cast<unsigned>(addrHi) << 8 | addrLo);
-            if (address + count > limit) {
+                bases.segment + bases.linear + (static_cast<unsigned>(addrHi) << 8 | addrLo);
+            if (address + count > bases.limit) {
                 Stop(ScanOutcome::OutOfBuffer);
                 break;
             }
             if (store) {
-                if (address + count > image_.Size() && !image_.Grow(limit)) {
+                if (address + count > image_.Size() && !image_.Grow(bases.limit)) {
                     Stop(ScanOutcome::MemoryError);
                     break;
                 }
@@ -111,23 +109,25 @@ std::size_t IntelHexReader::Scan(const TextWindow& window) {
             Stop(ScanOutcome::Ok);
             break;
         }
-        if (type == 2 || type == 4) {
-            const uint64_t value =
-                static_cast<uint64_t>(hex::Pair(data) << 8 | hex::Pair(data + 2));
-            if (type == 2) {
-                segmentBase = value << 4;
-            } else {
-                linearBase = value << 16;
-                if (store && linearBase >= limit) {
-                    // The image takes in the 64 KB this base opens (also when
-                    // the image ends right at the base); it is allocated when
-                    // data arrive there, not for a bare base.
-                    limit = std::min(linearBase + 0x10000, image_.Cap());
-                }
-            }
-        }
+        if (type == 2 || type == 4)
+            TakeBase(type, static_cast<uint64_t>(hex::Pair(data) << 8 | hex::Pair(data + 2)),
+                     bases);
     }
     return Done() ? i : n;
+}
+
+void IntelHexReader::TakeBase(int type, uint64_t value, Bases& bases) {
+    if (type == 2) {
+        bases.segment = value << 4;
+        return;
+    }
+    bases.linear = value << 16;
+    if (store_ && bases.linear >= bases.limit) {
+        // The image takes in the 64 KB this base opens (also when the image
+        // ends right at the base); it is allocated when data arrive there,
+        // not for a bare base.
+        bases.limit = std::min(bases.linear + 0x10000, image_.Cap());
+    }
 }
 
 bool LoadIntelHex(const ReaderPorts& ports, ReadPass pass, ParsedImage& out, uint64_t imageSize,
