@@ -316,7 +316,7 @@ LoadEnd LoadFlow::LoadSourceIntoBuffer(const LoadSettings& s, int32_t announce, 
 
     LoadFormat format = static_cast<LoadFormat>(s.Format);
     const bool detected = s.Format == static_cast<int32_t>(LoadFormat::Auto);
-    // The Motorola probe reads the whole file: the extent pass runs in the same read.
+    // The Motorola probe reads the whole file: it does the extent pass as it goes.
     MotorolaExtentAlongside motorolaExtent;
     motorolaExtent.imageSize = ctx_.buffer.GetBufferSize();
     motorolaExtent.textLength = source.Length();
@@ -437,7 +437,7 @@ LoadEnd LoadFlow::LoadHex(LoadFormat format, LoadSource& source, const LoadSetti
 
     ParsedImage extent;
     extent.HighAddress = static_cast<uint32_t>(source.Length());
-    // A Motorola pass that ran beside the probe shows now what it found.
+    // A Motorola pass the probe did shows now what it found.
     const bool extentRead = motorolaExtent.ran ? motorolaExtent.ShowOn(ports)
                                                : ReadHex(format, ports, ReadPass::Extent, extent,
                                                          buffer.GetBufferSize(), source.Length(),

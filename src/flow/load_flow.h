@@ -171,7 +171,7 @@ private:
     LoadEnd LoadWhole(LoadFormat format, LoadSource& source, const LoadSettings& s,
                       int32_t announce, bool detected);
     // detected: the format was just found by its probe.
-    // motorolaExtent: the extent pass when it ran beside the Motorola probe.
+    // motorolaExtent: the extent pass when the Motorola probe did it.
     LoadEnd LoadHex(LoadFormat format, LoadSource& source, const LoadSettings& s, int32_t showSum,
                     bool detected, MotorolaExtentAlongside& motorolaExtent);
     // The store pass, straight into the buffer at the destination, of the

@@ -1,6 +1,6 @@
 // Fuzzes the three format probes, on whole files and on heads, detection in
 // every mode, the probes over the file in small windows (the Motorola one also
-// with the extent pass beside it), and the .exe header strip.
+// doing the extent pass), and the .exe header strip.
 #include <optional>
 
 #include "buffer/formats/binary_image.h"
@@ -28,7 +28,7 @@ bool ProbeInWindows(std::span<const uint8_t> block, std::size_t window) {
     return probe.Answer();
 }
 
-// The Motorola probe with the reader's extent pass beside it, over the block
+// The Motorola probe doing the reader's extent pass as it goes, over the block
 // in windows: it answers as the probe alone, and when it says yes, the pass
 // found and showed what it finds and shows run alone.
 void ProbeWithExtent(std::span<const uint8_t> block, std::size_t window) {

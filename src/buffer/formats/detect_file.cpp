@@ -41,18 +41,20 @@ bool Answer(const TextFeed& feed, int& readError) {
     return probe.Answer();
 }
 
-// The Motorola probe with the reader's extent pass beside it, the pass's
-// showing kept in run.shown.
+// The Motorola probe working out the reader's extent pass as it goes; when
+// it says yes, the pass's showing, kept in run.shown.
 bool AnswerWithExtent(const TextFeed& feed, int& readError, MotorolaExtentAlongside& run) {
     MotorolaHexProbe probe;
+    MotorolaExtentShadow shadow;
+    probe.FollowExtent(&shadow);
+    readError = feed(probe);
+    if (readError != 0 || !probe.Answer()) return false;
     const ReaderPorts quiet{run.shown, run.shown, run.shown, run.clock};
     run.extent = ParsedImage{};
     run.extent.HighAddress = static_cast<uint32_t>(run.textLength);
     MotorolaHexReader pass(quiet, ReadPass::Extent, run.extent, run.imageSize, run.textLength);
     if (!pass.Begin()) return false;
-    ScanAlongside both(probe, pass);
-    readError = feed(both);
-    if (readError != 0 || !probe.Answer()) return false;
+    pass.Adopt(shadow);
     run.ok = pass.Finish();
     run.ran = true;
     return true;

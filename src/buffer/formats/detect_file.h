@@ -33,8 +33,8 @@ bool ProbeFormat(Messages& messages, LoadFormat format, ProbeMode mode,
 // The same over a text given by feed (a file read in windows, each probe
 // reading it from the start): nullopt, with nothing said, when the text could
 // not be read; readError then holds the feed's code. With motorolaExtent, the
-// Motorola probe runs the extent pass of the Motorola reader beside itself in
-// the same read (pass_alongside.h): when it says yes, motorolaExtent holds the
+// Motorola probe also does the extent pass of the Motorola reader as it walks
+// the file (pass_alongside.h): when it says yes, motorolaExtent holds the
 // pass, ran.
 std::optional<LoadFormat> DetectHexFormat(Messages& messages, ProbeMode mode, const TextFeed& feed,
                                           int& readError,

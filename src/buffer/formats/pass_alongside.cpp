@@ -1,7 +1,5 @@
 #include "buffer/formats/pass_alongside.h"
 
-#include <algorithm>
-
 namespace burnmark {
 
 void DeferredPorts::ShowMessage(const std::string& text) {
@@ -52,26 +50,6 @@ void DeferredPorts::YieldSlice() {
 
 void DeferredPorts::ShowOn(const ReaderPorts& ports) const {
     for (const auto& call : calls_) call(ports);
-}
-
-uint64_t ScanAlongside::Run(TextScan& scan, const TextWindow& window, uint64_t position) {
-    const uint64_t from = std::max(position, window.offset);
-    const std::size_t skip = static_cast<std::size_t>(from - window.offset);
-    const TextWindow part{window.bytes.subspan(skip), from, window.last};
-    return from + std::min(scan.Scan(part), part.bytes.size());
-}
-
-std::size_t ScanAlongside::Scan(const TextWindow& window) {
-    const uint64_t end = window.offset + window.bytes.size();
-    probeAt_ = Run(probe_, window, probeAt_);
-    if (pass_.Done()) {
-        passAt_ = end;
-    } else {
-        passAt_ = Run(pass_, window, passAt_);
-        if (pass_.Done()) passAt_ = end;
-    }
-    if (probe_.Done()) return window.bytes.size();
-    return static_cast<std::size_t>(std::min(probeAt_, passAt_) - window.offset);
 }
 
 }  // namespace burnmark

@@ -1,6 +1,6 @@
 // What a load costs the file and the buffer: each pass of a hex load reads the
-// file once (the Motorola probe, which judges the whole file, reads it with the
-// extent pass, whose showing then comes where the pass would have run), and a
+// file once (the Motorola probe, which judges the whole file, does the extent
+// pass as it reads it, and the pass shows itself where it would have run), and a
 // pass that fails in a buffer the load grew puts back the bytes the buffer held
 // and the zeros the growth gave.
 #include <gtest/gtest.h>
