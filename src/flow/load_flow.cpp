@@ -317,7 +317,7 @@ LoadEnd LoadFlow::LoadSourceIntoBuffer(const LoadSettings& s, int32_t announce, 
     LoadFormat format = static_cast<LoadFormat>(s.Format);
     const bool detected = s.Format == static_cast<int32_t>(LoadFormat::Auto);
     // The Motorola probe reads the whole file: it does the extent pass as it goes.
-    MotorolaExtentAlongside motorolaExtent;
+    MotorolaExtentFromProbe motorolaExtent;
     motorolaExtent.imageSize = ctx_.buffer.GetBufferSize();
     motorolaExtent.textLength = source.Length();
     if (detected) {
@@ -415,7 +415,7 @@ LoadEnd LoadFlow::ShowNoMemoryForLoad() {
 }
 
 LoadEnd LoadFlow::LoadHex(LoadFormat format, LoadSource& source, const LoadSettings& s,
-                          int32_t showSum, bool detected, MotorolaExtentAlongside& motorolaExtent) {
+                          int32_t showSum, bool detected, MotorolaExtentFromProbe& motorolaExtent) {
     Messages& messages = ctx_.messages;
     DataBuffer& buffer = ctx_.buffer;
     const TextFeed feed = source.AsFeed();

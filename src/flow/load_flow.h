@@ -15,7 +15,7 @@
 
 #include "buffer/address_entry.h"
 #include "buffer/formats/binary_image.h"
-#include "buffer/formats/pass_alongside.h"
+#include "buffer/formats/extent_from_probe.h"
 #include "buffer/option_patches.h"
 #include "flow/file_dialogs.h"
 #include "flow/flow_context.h"
@@ -173,7 +173,7 @@ private:
     // detected: the format was just found by its probe.
     // motorolaExtent: the extent pass when the Motorola probe did it.
     LoadEnd LoadHex(LoadFormat format, LoadSource& source, const LoadSettings& s, int32_t showSum,
-                    bool detected, MotorolaExtentAlongside& motorolaExtent);
+                    bool detected, MotorolaExtentFromProbe& motorolaExtent);
     // The store pass, straight into the buffer at the destination, of the
     // data the extent pass found to end at extentHigh. A pass that fails, or
     // finds the file changed, puts back every byte it overwrote.

@@ -33,7 +33,7 @@ bool ProbeInWindows(std::span<const uint8_t> block, std::size_t window) {
 // found and showed what it finds and shows run alone.
 void ProbeWithExtent(std::span<const uint8_t> block, std::size_t window) {
     QuietMessages messages;
-    MotorolaExtentAlongside run;
+    MotorolaExtentFromProbe run;
     run.imageSize = 0x2400;
     run.textLength = block.size();
     run.clock = [] { return int64_t{0}; };

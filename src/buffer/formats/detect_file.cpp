@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "buffer/formats/extent_from_probe.h"
 #include "buffer/formats/intel_hex.h"
 #include "buffer/formats/motorola_hex.h"
-#include "buffer/formats/pass_alongside.h"
 #include "buffer/formats/tektronix_hex.h"
 
 namespace burnmark {
@@ -43,7 +43,7 @@ bool Answer(const TextFeed& feed, int& readError) {
 
 // The Motorola probe working out the reader's extent pass as it goes; when
 // it says yes, the pass's showing, kept in run.shown.
-bool AnswerWithExtent(const TextFeed& feed, int& readError, MotorolaExtentAlongside& run) {
+bool AnswerWithExtent(const TextFeed& feed, int& readError, MotorolaExtentFromProbe& run) {
     MotorolaHexProbe probe;
     MotorolaExtentShadow shadow;
     probe.FollowExtent(&shadow);
@@ -64,7 +64,7 @@ bool AnswerWithExtent(const TextFeed& feed, int& readError, MotorolaExtentAlongs
 
 std::optional<bool> ProbeFormat(Messages& messages, LoadFormat format, ProbeMode mode,
                                 const TextFeed& feed, int& readError,
-                                MotorolaExtentAlongside* motorolaExtent) {
+                                MotorolaExtentFromProbe* motorolaExtent) {
     readError = 0;
     bool yes = false;
     const char* name = "";
@@ -90,7 +90,7 @@ std::optional<bool> ProbeFormat(Messages& messages, LoadFormat format, ProbeMode
 }
 
 std::optional<LoadFormat> DetectHexFormat(Messages& messages, ProbeMode mode, const TextFeed& feed,
-                                          int& readError, MotorolaExtentAlongside* motorolaExtent) {
+                                          int& readError, MotorolaExtentFromProbe* motorolaExtent) {
     for (LoadFormat f : {LoadFormat::IntelHex, LoadFormat::Motorola, LoadFormat::Tektronix}) {
         const std::optional<bool> yes =
             ProbeFormat(messages, f, mode, feed, readError, motorolaExtent);

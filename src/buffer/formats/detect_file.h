@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "buffer/formats/binary_image.h"
-#include "buffer/formats/pass_alongside.h"
+#include "buffer/formats/extent_from_probe.h"
 #include "buffer/formats/record_scan.h"
 
 namespace burnmark {
@@ -34,14 +34,14 @@ bool ProbeFormat(Messages& messages, LoadFormat format, ProbeMode mode,
 // reading it from the start): nullopt, with nothing said, when the text could
 // not be read; readError then holds the feed's code. With motorolaExtent, the
 // Motorola probe also does the extent pass of the Motorola reader as it walks
-// the file (pass_alongside.h): when it says yes, motorolaExtent holds the
+// the file (extent_from_probe.h): when it says yes, motorolaExtent holds the
 // pass, ran.
 std::optional<LoadFormat> DetectHexFormat(Messages& messages, ProbeMode mode, const TextFeed& feed,
                                           int& readError,
-                                          MotorolaExtentAlongside* motorolaExtent = nullptr);
+                                          MotorolaExtentFromProbe* motorolaExtent = nullptr);
 std::optional<bool> ProbeFormat(Messages& messages, LoadFormat format, ProbeMode mode,
                                 const TextFeed& feed, int& readError,
-                                MotorolaExtentAlongside* motorolaExtent = nullptr);
+                                MotorolaExtentFromProbe* motorolaExtent = nullptr);
 
 // Reads up to maxBytes from the start of a file; nullopt when it cannot be read.
 // extent tells whether that was the whole file.

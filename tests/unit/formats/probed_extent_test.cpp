@@ -61,7 +61,7 @@ TEST_P(ProbedExtent, IsTheReadersExtentPass) {
 
     for (std::size_t window : {1, 2, 3, 5, 7, 64}) {
         SCOPED_TRACE(::testing::Message() << "window " << window);
-        MotorolaExtentAlongside run;
+        MotorolaExtentFromProbe run;
         run.imageSize = 0x2400;
         run.textLength = text.size();
         run.clock = clock;

@@ -1,4 +1,4 @@
-#include "buffer/formats/pass_alongside.h"
+#include "buffer/formats/extent_from_probe.h"
 
 namespace burnmark {
 

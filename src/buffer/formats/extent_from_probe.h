@@ -43,7 +43,7 @@ private:
 
 // The extent pass of the Motorola reader as the Motorola probe works it out
 // (detect_file.h): what the pass needs, and what it found and showed.
-struct MotorolaExtentAlongside {
+struct MotorolaExtentFromProbe {
     uint64_t imageSize = 0;   // ImageSize of the pass
     uint64_t textLength = 0;  // the length of the text, which the pacing divides
     MillisClock clock;        // the pacing's clock; SteadyMillis when empty
