@@ -1,15 +1,18 @@
 // The device selection dialog over a catalogue of 20,000 types under 4,000
-// makers, generated before the clock starts: the start-up to the main window
-// shown (with the category filter set and the last device under the largest
-// maker), the hidden type total, the category filter over a maker of 5,000
-// types whose device files differ in case from the catalogue's names, a maker
-// click, and a choice from the history box (its maker and type set into the
-// two read-only edits, whose change handlers select them). The dialog's work
-// runs through the real window on Qt's offscreen platform; each figure is the
-// best of a few showings, each showing reading the catalogue afresh. The same figures for a
-// catalogue a quarter of the size show how each grows with the catalogue, and
-// the plain reads of the largest maker's device files are the floor the
-// filter stands on.
+// makers, half of them under one maker, generated before the clock starts:
+// the start-up to the main window shown (with the category filter set and the
+// last device under the largest maker), the first showing of the dialog (the
+// catalogue read, and the largest maker's types filtered), a later showing
+// (the catalogue kept), the hidden type total, the category filter over the
+// maker of 10,000 types whose device files differ in case from the
+// catalogue's names, first with nothing kept (Select.ini edited just before)
+// and then at a later showing, a maker click, a choice from the history box
+// (its maker and type set into the two read-only edits, whose change handlers
+// select them) and the OK. The dialog's work runs through the real window on
+// Qt's offscreen platform; each figure is the best of a few rounds. The same
+// figures for a catalogue a quarter of the size show how each grows with the
+// catalogue, and the plain reads of the largest maker's device files, one
+// after another, are what the first filter would cost without its helpers.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,8 +29,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "buffer/ui/progress_window.h"
 #include "catalogue/ui/select_ic_dialog.h"
 #include "platform/quiet_ports.h"
 #include "platform/usb_transport.h"
@@ -46,8 +51,8 @@ using burnmark::TSelectICDialog;
 struct Scale {
     int makers, types, bigTypes;
 };
-constexpr Scale kFull{4000, 20000, 5000};
-constexpr Scale kQuarter{1000, 5000, 1250};
+constexpr Scale kFull{4000, 20000, 10000};
+constexpr Scale kQuarter{1000, 5000, 2500};
 constexpr int kRounds = 5;
 // Above this a figure is taken once: the rounds would only repeat a freeze.
 constexpr double kOneRoundMs = 3000;
@@ -229,12 +234,17 @@ struct Program {
     burnmark::NoProgrammer usb;
     std::unique_ptr<burnmark::CompositionRoot> root;
     TSelectICDialog* dialog = nullptr;
+    int pauses = 0;
 
     explicit Program(const std::string& appDir) {
         burnmark::ApplyEntryRules(appDir);
         root = std::make_unique<burnmark::CompositionRoot>(
             appDir, burnmark::OuterPorts{messages, sounds, pump, usb});
         dialog = &root->SelectICDialog();
+        // The progress window's pause after a filled bar (the OK's sum has
+        // one) is the window's rule, not the dialog's work: it is counted
+        // apart.
+        root->ProgressWindow().SetPauseFunction([this](int) { ++pauses; });
         root->MainForm().show();
         QApplication::processEvents();
     }
@@ -286,29 +296,70 @@ struct Figure {
     double ms = 0;
 };
 
-enum FigureIndex { kStart, kShowing, kTotal, kFilter, kFloor, kClick, kHistory };
+enum FigureIndex {
+    kStart,
+    kFirstShowing,
+    kShowing,
+    kTotal,
+    kFirstFilter,
+    kFloor,
+    kFilter,
+    kClick,
+    kHistory,
+    kOk,
+};
+
+// How many times an OK paused after a filled progress bar.
+int okPauses = 0;
+
+// Select.ini with another modification time, as after an edit that kept its
+// size: the next showing reads the catalogue afresh.
+void TouchCatalogue(const fs::path& dir) {
+    static long long step = 0;
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {1'000'000'000 + ++step, 0}};
+    if (::utimensat(AT_FDCWD, (dir / "Select.ini").c_str(), times, 0) != 0) std::abort();
+}
+
+// A file changed within a tick of the look at it is not kept: the catalogue
+// is kept from the next showing once its files are that old.
+void LetFilesSettle() { std::this_thread::sleep_for(std::chrono::milliseconds(250)); }
 
 std::vector<Figure> Measure(const Scale& scale) {
-    std::vector<Figure> figures = {
-        {"start-up to the main window shown", 100},
-        {"a showing of the dialog (the catalogue read)", 0},
-        {"type total (all makers, no filter)", 50},
-        {"type filter: BIGCO's types, MPU", 50},
-        {"  the plain reads of BIGCO's device files", 0},
-        {"maker click (MPU filter)", 50},
-        {"history choice: BIGCO's last type", 50},
+    const std::string big = "BIGCO's " + std::to_string(scale.bigTypes) + " types";
+    std::vector<std::string> names = {
+        "start-up to the main window shown",    "first showing (catalogue read, " + big + " MPU)",
+        "a later showing (the catalogue kept)", "type total (all makers, no filter)",
+        "first type filter: " + big + ", MPU",  "  the plain reads of BIGCO's device files",
+        "type filter at a later showing",       "maker click (MPU filter)",
+        "history choice: BIGCO's last type",    "OK: a BIGCO type taken, the dialog closed (*)",
     };
+    std::vector<Figure> figures = {
+        {nullptr, 100}, {nullptr, 0},  {nullptr, 50}, {nullptr, 50}, {nullptr, 50},
+        {nullptr, 0},   {nullptr, 50}, {nullptr, 50}, {nullptr, 50}, {nullptr, 50},
+    };
+    static std::vector<std::string> keep;
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+        keep.push_back(names[i]);
+        figures[i].name = keep.back().c_str();
+    }
     const fs::path dir =
         fs::temp_directory_path() /
         ("burnmark-select-bench-" + std::to_string(::getpid()) + "-" + std::to_string(scale.types));
     fs::create_directories(dir);
     GenerateCatalogue(dir, scale);
+    LetFilesSettle();
     const std::string appDir = dir.string() + "/";
     {
         // The files are in the page cache from the generation; one start-up
         // untimed settles the rest (fonts, pictures) as on a second start.
         { Program warm(appDir); }
         figures[kStart].ms = Best(nullptr, [&] { Program program(appDir); });
+        // The first showing of a started program: the last device is BIGCO's,
+        // so its types are filtered as the dialog opens.
+        std::unique_ptr<Program> fresh;
+        figures[kFirstShowing].ms =
+            Best([&] { fresh = std::make_unique<Program>(appDir); }, [&] { fresh->ShowDialog(); });
+        fresh.reset();
 
         Program program(appDir);
         DeviceSelection& selection = program.Selection();
@@ -324,14 +375,24 @@ std::vector<Figure> Measure(const Scale& scale) {
                 program.ShowDialog();
             },
             [&] { selection.CountAllTypes(); });
-        figures[kFilter].ms = Best(
+        // Each round after an edit of Select.ini: nothing of the catalogue is kept.
+        figures[kFirstFilter].ms = Best(
             [&] {
                 selection.TypeGroupClick(kMpuFilter);
                 program.ClickMaker("M0002");
+                TouchCatalogue(dir);
                 program.ShowDialog();
             },
             [&] { program.ClickMaker("BIGCO"); });
         figures[kFloor].ms = Best(nullptr, [&] { ReadDeviceFiles(dir, scale); });
+        LetFilesSettle();
+        program.ShowDialog();
+        figures[kFilter].ms = Best(
+            [&] {
+                program.ClickMaker("M0002");
+                program.ShowDialog();
+            },
+            [&] { program.ClickMaker("BIGCO"); });
         int next = 0;
         figures[kClick].ms = Best([&] { program.ShowDialog(); },
                                   [&] { program.ClickMaker(next++ % 2 ? "M0100" : "M0200"); });
@@ -342,6 +403,19 @@ std::vector<Figure> Measure(const Scale& scale) {
                 program.ShowDialog();
             },
             [&] { program.ChooseHistory(last); });
+        figures[kOk].ms = Best(
+            [&] {
+                program.ShowDialog();
+                program.ClickMaker("BIGCO");
+            },
+            [&] {
+                program.pauses = 0;
+                program.dialog->OKBtnClick();
+                QApplication::processEvents();
+                // Taken: the dialog closed.
+                if (program.dialog->isVisible()) std::abort();
+                okPauses = program.pauses;
+            });
     }
     std::error_code ec;
     fs::remove_all(dir, ec);
@@ -356,18 +430,22 @@ int main(int argc, char** argv) {
 
     const std::vector<Figure> quarter = Measure(kQuarter);
     const std::vector<Figure> full = Measure(kFull);
-    std::printf("%-46s %10s %10s %7s   (ms; %d types under %d makers, and a quarter of it)\n", "",
+    std::printf("%-52s %10s %10s %7s   (ms; %d types under %d makers, and a quarter of it)\n", "",
                 "full", "quarter", "ratio", kFull.types, kFull.makers);
     bool met = true;
     for (std::size_t i = 0; i < full.size(); ++i) {
         const Figure& f = full[i];
         const bool ok = f.goal == 0 || f.ms < f.goal;
         met &= ok;
-        std::printf("%-46s %10.2f %10.2f %7.2f", f.name, f.ms, quarter[i].ms,
+        std::printf("%-52s %10.2f %10.2f %7.2f", f.name, f.ms, quarter[i].ms,
                     f.ms / std::max(quarter[i].ms, 1e-3));
         if (f.goal > 0) std::printf("   goal < %3.0f ms%s", f.goal, ok ? "" : "  MISSED");
         std::printf("\n");
     }
+    std::printf(
+        "(*) without the %d pause(s) of 100 ms after a filled progress bar (its sum's), which\n"
+        "    the progress window makes after every loop of the program\n",
+        okPauses);
     if (!met) std::printf("\nsome goals missed\n");
     return met ? 0 : 1;
 }

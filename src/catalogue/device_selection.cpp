@@ -48,9 +48,15 @@ SelectCatalogue& DeviceSelection::Catalogue() {
 }
 
 void DeviceSelection::ReadCatalogue() {
+    // The catalogue of the last showing serves again while Select.ini is as
+    // it was read; its device files are looked at again as they are needed.
+    if (catalogue_ && catalogue_->Current()) {
+        catalogue_->NewShowing();
+        return;
+    }
     catalogue_ = std::make_unique<SelectCatalogue>(AppDir());
     // Said once for each reading, that is once a showing: an unreadable
-    // catalogue lists no maker, and the operator learns why.
+    // catalogue is never kept, lists no maker, and the operator learns why.
     const std::string problem = catalogue_->Problem();
     if (!problem.empty()) p_.messages.ShowMessage(problem);
 }

@@ -1,13 +1,14 @@
 // The device selection dialog as data: the maker and type lists, the two
 // edits, the history box, the information panel, the maker picture and the
-// web button, with the dialog's handlers. Each showing of the dialog reads
-// the catalogue once (SelectCatalogue); the dialog's creation leaves its
-// catalogue work to the first showing, so that the program's start does not
-// wait for a catalogue of any size. Its OK loads the chosen device's
-// definition, and only once that loaded takes it as the selected device:
-// [SelectDlg] and the history are written, the buffer is sized and the
-// programmer is set up for it. The window (catalogue/ui) only shows this
-// state and hands the operator's clicks and keys to it.
+// web button, with the dialog's handlers. The catalogue (SelectCatalogue) is
+// read at most once a showing, and kept for the next while Select.ini is as
+// it was read; the dialog's creation leaves its catalogue work to the first
+// showing, so that the program's start does not wait for a catalogue of any
+// size. Its OK loads the chosen device's definition, and only once that
+// loaded takes it as the selected device: [SelectDlg] and the history are
+// written, the buffer is sized and the programmer is set up for it. The
+// window (catalogue/ui) only shows this state and hands the operator's clicks
+// and keys to it.
 #pragma once
 
 #include <functional>
@@ -132,10 +133,13 @@ public:
     // the last selection and its picture.
     void FormCreate();
     // A showing of the dialog, or a choice by name that takes its way: the
-    // catalogue is read afresh for it, and the first one runs FormCreate.
+    // catalogue is read again when Select.ini changed since it was read (or
+    // could not be read), and the first showing runs FormCreate.
     void BeginShowing();
-    // The showing is over: what it read of the catalogue is let go.
-    void EndShowing() { catalogue_.reset(); }
+    // The showing is over. What it read of the catalogue is kept for the
+    // next, so that neither closing the dialog nor opening it again waits on
+    // a large catalogue.
+    void EndShowing() {}
     void MaunListBoxClick(int index);
     void ManuEditChange(const std::string& text, EditSource source);
     void ManuEditExit();
@@ -170,9 +174,11 @@ public:
 
 private:
     const std::string& AppDir() const { return p_.device.AppDir; }
-    // The catalogue of this showing, read when first needed.
+    // The catalogue of this showing, read (or taken from the last) when first
+    // needed.
     SelectCatalogue& Catalogue();
-    // Reads the catalogue afresh, and says so when Select.ini cannot be read.
+    // The catalogue for a showing: the kept one while Select.ini is as it was
+    // read, else read afresh, saying so when Select.ini cannot be read.
     void ReadCatalogue();
     std::string HistoryRingPath() const;
     // The maker at index takes the lists: its types, type 0 selected.

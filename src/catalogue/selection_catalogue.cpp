@@ -1,11 +1,14 @@
 #include "catalogue/selection_catalogue.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <system_error>
 #include <thread>
-#include <unordered_set>
 
 #include "catalogue/device_loader.h"
 #include "platform/number.h"
@@ -51,21 +54,17 @@ int32_t ListIndex(std::string_view key) {
     return index;
 }
 
-// A list in the lists' order: the named entries that pass, sorted, and the
-// entries the section leaves out (all the default) added as one run, so that
-// sorting costs what the catalogue holds rather than what its count claims.
-template <typename Pass>
-std::vector<std::string> SortedList(int32_t count, const std::map<int32_t, std::string>& named,
-                                    const std::string& fallback, bool fallbackPasses, Pass&& pass) {
-    std::vector<std::string> list;
-    for (const auto& [index, entry] : named)
-        if (pass(entry)) list.push_back(entry);
+// A list in the lists' order: the entries sorted, and the entry the section
+// leaves out (the default) added `missing` times as one run, so that sorting
+// costs what the catalogue holds rather than what its count claims.
+std::vector<std::string> SortedList(std::vector<std::string> list, std::size_t missing,
+                                    const std::string& fallback) {
     SortNames(list);
-    if (!fallbackPasses) return list;
+    if (missing == 0) return list;
     const auto at =
         std::lower_bound(list.begin(), list.end(), fallback,
                          [](const std::string& a, const std::string& b) { return NameLess(a, b); });
-    list.insert(at, static_cast<std::size_t>(count) - named.size(), fallback);
+    list.insert(at, missing, fallback);
     return list;
 }
 
@@ -132,10 +131,88 @@ int MatchEntry(const std::vector<std::string>& entries, std::string_view text) {
     return -1;
 }
 
-// ---- One showing's catalogue ----------------------------------------------------------------
+// ---- The catalogue --------------------------------------------------------------------------
+
+namespace {
+
+int64_t Nanoseconds(int64_t seconds, int64_t nanoseconds) {
+    return seconds * 1'000'000'000 + nanoseconds;
+}
+
+int64_t NowNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// How long after a change a file's times may still come out the same for a
+// rewrite: a tick of the kernel's clock where the file system keeps
+// nanoseconds, two seconds (the coarsest file systems' step) where it keeps
+// whole seconds.
+constexpr int64_t kFineTickNs = 100'000'000;
+constexpr int64_t kCoarseTickNs = 2'000'000'000;
+
+// Threads that run work() beside this one, joined when it goes: each file a
+// filter looks at waits on the kernel, and thousands of them one after
+// another would keep the operator waiting. Fewer helpers, or none, when the
+// system has no more to give: this thread does what they leave.
+class Helpers {
+public:
+    template <typename Work>
+    Helpers(unsigned count, Work& work) {
+        try {
+            for (unsigned w = 0; w < count; ++w) threads_.emplace_back([&work] { work(); });
+        } catch (const std::system_error&) {
+        }
+    }
+    ~Helpers() {
+        for (std::thread& t : threads_) t.join();
+    }
+    Helpers(const Helpers&) = delete;
+    Helpers& operator=(const Helpers&) = delete;
+
+private:
+    std::vector<std::thread> threads_;
+};
+
+// The folder part of a device file name ("MAKER\" of "MAKER\X.INI"), empty
+// for a file in the INI folder itself.
+std::string_view FolderPart(std::string_view name) {
+    const auto slash = name.find_last_of("\\/");
+    return slash == std::string_view::npos ? std::string_view() : name.substr(0, slash + 1);
+}
+
+}  // namespace
+
+SelectCatalogue::Look SelectCatalogue::Judge(const std::optional<FileStamp>& stamp,
+                                             int64_t before) {
+    Look look;
+    if (!stamp) {
+        // Nothing there to change unseen: a file made later has a stamp.
+        look.trusted = true;
+        return look;
+    }
+    look.exists = true;
+    look.stamp = *stamp;
+    const FileStamp& s = look.stamp;
+    const bool coarse = s.modifiedNanoseconds == 0 && s.changedNanoseconds == 0;
+    const int64_t changed = std::max(Nanoseconds(s.modifiedSeconds, s.modifiedNanoseconds),
+                                     Nanoseconds(s.changedSeconds, s.changedNanoseconds));
+    look.trusted = changed + (coarse ? kCoarseTickNs : kFineTickNs) <= before;
+    return look;
+}
+
+SelectCatalogue::Look SelectCatalogue::LookAtFile(const std::string& path, int64_t before) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return Judge(std::nullopt, before);
+    return Judge(StampOf(st), before);
+}
 
 SelectCatalogue::SelectCatalogue(std::string appDir)
-    : appDir_(std::move(appDir)), selectPath_(SelectIniPath(appDir_)), select_(selectPath_) {}
+    : appDir_(std::move(appDir)),
+      selectPath_(SelectIniPath(appDir_)),
+      selectLook_(LookAtFile(selectPath_, NowNanoseconds())),
+      select_(selectPath_) {}
 
 std::string SelectCatalogue::Problem() const {
     switch (select_.State()) {
@@ -153,6 +230,24 @@ std::string SelectCatalogue::Problem() const {
     return ProfileProblemText(selectPath_, select_.State());
 }
 
+bool SelectCatalogue::Current() const {
+    if (!selectLook_.exists || !selectLook_.trusted || !select_.FileRead() || !Problem().empty())
+        return false;
+    const std::string path = SelectIniPath(appDir_);
+    if (path != selectPath_) return false;
+    const Look now = LookAtFile(path, NowNanoseconds());
+    return now.exists && now.stamp == selectLook_.stamp;
+}
+
+void SelectCatalogue::NewShowing() {
+    ++showing_;
+    paths_ = PathResolver();
+    named_.clear();
+    // The counts of a filter follow the device files; the others only the
+    // catalogue.
+    std::erase_if(counts_, [](const auto& count) { return count.first.second != 0; });
+}
+
 SelectCatalogue::List SelectCatalogue::ReadList(const std::string& section) const {
     List list;
     list.count = HexCount(select_.ReadString(section, "Value", "0"));
@@ -167,99 +262,191 @@ SelectCatalogue::List SelectCatalogue::ReadList(const std::string& section) cons
     return list;
 }
 
-const SelectCatalogue::List& SelectCatalogue::MakerList(const std::string& maker) {
+SelectCatalogue::List& SelectCatalogue::MakerList(const std::string& maker) {
     const std::string key = AsciiLower(maker);
     auto found = lists_.find(key);
     if (found == lists_.end()) found = lists_.emplace(key, ReadList(maker)).first;
     return found->second;
 }
 
+std::size_t SelectCatalogue::List::Missing() const {
+    return static_cast<std::size_t>(count) - named.size();
+}
+
+std::vector<std::string> SelectCatalogue::List::Entries() const {
+    std::vector<std::string> entries;
+    entries.reserve(named.size());
+    for (const auto& [index, entry] : named) entries.push_back(entry);
+    return entries;
+}
+
 std::vector<std::string> SelectCatalogue::Makers() const {
     const List list = ReadList("ITEM");
-    return SortedList(list.count, list.named, "0", true, [](const std::string&) { return true; });
+    return SortedList(list.Entries(), list.Missing(), "0");
 }
 
-namespace {
-
-std::string ReadCategory(const std::string& path) {
-    std::string type = Profile(path).ReadString(kDeviceSection, "TYPE", kNoneEntry, 19);
-    const auto blank = type.find(' ');
-    if (blank != std::string::npos) type.resize(blank);
-    return type;
+void SelectCatalogue::Refresh(DeviceFile& file, int64_t before) {
+    if (file.read && file.look.trusted) {
+        const Look look = LookAtFile(*file.path, before);
+        if (look.exists == file.look.exists && look.stamp == file.look.stamp) return;
+    }
+    // The stamp of the version read comes with the read: one look at a file
+    // the catalogue does not know yet.
+    StampedString type = ReadStampedString(*file.path, kDeviceSection, "TYPE", kNoneEntry, 19);
+    const auto blank = type.value.find(' ');
+    if (blank != std::string::npos) type.value.resize(blank);
+    file.category = std::move(type.value);
+    file.look = Judge(type.stamp, before);
+    file.read = true;
 }
 
-}  // namespace
+void SelectCatalogue::LookAt(std::size_t count,
+                             const std::function<DeviceFile*(std::size_t)>& hand) {
+    // Taken before the looks, so that a file changed during them counts as
+    // changed too shortly before.
+    const int64_t before = NowNanoseconds();
+    // The files as they are handed over; null for one handed over before.
+    std::vector<DeviceFile*> files(count, nullptr);
+    std::atomic<std::size_t> ready{0};
+    std::atomic<std::size_t> next{0};
+    auto look = [&] {
+        for (std::size_t i = next++; i < count; i = next++) {
+            for (std::size_t have = ready.load(); have <= i; have = ready.load()) ready.wait(have);
+            if (files[i]) Refresh(*files[i], before);
+        }
+    };
+    constexpr std::size_t kAlone = 64;
+    const unsigned cores = std::min(std::thread::hardware_concurrency(), 8u);
+    // Whatever happens on this thread, the helpers are let go before they are joined.
+    struct Release {
+        std::atomic<std::size_t>& ready;
+        std::size_t count;
+        ~Release() {
+            ready.store(count);
+            ready.notify_all();
+        }
+    };
+    Helpers helpers(count < kAlone || cores < 2 ? 0 : cores - 1, look);
+    {
+        Release release{ready, count};
+        // The helpers look at the files while this thread hands them over
+        // (resolving their names), a batch at a time.
+        constexpr std::size_t kBatch = 32;
+        for (std::size_t i = 0; i < count; ++i) {
+            DeviceFile* file = hand(i);
+            // A file named twice is looked at once.
+            if (file->lookedAt != showing_) {
+                file->lookedAt = showing_;
+                files[i] = file;
+            }
+            if ((i + 1) % kBatch == 0) {
+                ready.store(i + 1);
+                ready.notify_all();
+            }
+        }
+    }
+    look();
+}
+
+SelectCatalogue::DeviceFile& SelectCatalogue::FileNamed(const std::string& name) {
+    auto known = named_.find(name);
+    if (known == named_.end()) {
+        // Names that differ only in case name one file: it is read once.
+        DeviceFile& file = FileAt(paths_.Resolve(DeviceFilePath(appDir_, name)));
+        known = named_.emplace(name, &file).first;
+    }
+    return *known->second;
+}
+
+SelectCatalogue::DeviceFile& SelectCatalogue::FileAt(std::string path) {
+    const auto [file, made] = files_.try_emplace(std::move(path));
+    if (made) file->second.path = &file->first;
+    return file->second;
+}
+
+bool SelectCatalogue::FoldersUnchanged(const List& list) {
+    if (list.folders.empty()) return false;
+    const int64_t before = NowNanoseconds();
+    for (const auto& [part, folder] : list.folders) {
+        if (!folder.look.trusted) return false;
+        const std::string path = paths_.Resolve(DeviceFilePath(appDir_, part));
+        if (path != folder.path) return false;
+        const Look look = LookAtFile(path, before);
+        if (look.exists != folder.look.exists || look.stamp != folder.look.stamp) return false;
+    }
+    return true;
+}
+
+void SelectCatalogue::ResolveAndLook(const std::string& maker, List& list) {
+    std::vector<std::string> names;
+    names.reserve(list.named.size());
+    for (const auto& [index, type] : list.named) names.push_back(DeviceFileName(maker, type));
+    // The folders first, looked at before the names in them are resolved: a
+    // name made in one meanwhile shows as a change at the next showing.
+    list.folders.clear();
+    const int64_t before = NowNanoseconds();
+    for (const std::string& name : names) {
+        std::string part(FolderPart(name));
+        if (list.folders.count(part)) continue;
+        Folder folder;
+        folder.path = paths_.Resolve(DeviceFilePath(appDir_, part));
+        folder.look = LookAtFile(folder.path, before);
+        list.folders.emplace(std::move(part), std::move(folder));
+    }
+    list.files.assign(names.size(), nullptr);
+    files_.reserve(files_.size() + names.size());
+    LookAt(names.size(), [&](std::size_t i) {
+        return list.files[i] = &FileAt(paths_.Resolve(DeviceFilePath(appDir_, names[i])));
+    });
+}
+
+const SelectCatalogue::List& SelectCatalogue::WithFiles(const std::string& maker) {
+    List& list = MakerList(maker);
+    if (list.filesShowing == showing_) return list;
+    // While the folders of its device files keep their names, the names
+    // resolve as before: only the files themselves are looked at again.
+    if (FoldersUnchanged(list))
+        LookAt(list.files.size(), [&](std::size_t i) { return list.files[i]; });
+    else
+        ResolveAndLook(maker, list);
+    list.filesShowing = showing_;
+    return list;
+}
 
 const std::string& SelectCatalogue::Category(const std::string& name) {
-    const auto known = categoryOf_.find(name);
-    if (known != categoryOf_.end()) return known->second;
-    // Names that differ only in case name one file: it is read once.
-    const std::string path = RealPath(name);
-    auto read = categoryAt_.find(path);
-    if (read == categoryAt_.end()) read = categoryAt_.emplace(path, ReadCategory(path)).first;
-    return categoryOf_.emplace(name, read->second).first->second;
-}
-
-void SelectCatalogue::ReadCategories(const std::string& maker, const List& list) {
-    std::vector<std::string> paths;
-    std::unordered_set<std::string> seen;
-    for (const auto& [index, type] : list.named) {
-        const std::string name = DeviceFileName(maker, type);
-        if (categoryOf_.count(name)) continue;
-        std::string path = RealPath(name);
-        if (!categoryAt_.count(path) && seen.insert(path).second) paths.push_back(std::move(path));
-    }
-    // A few files are read as they are asked for.
-    constexpr std::size_t kAlone = 64;
-    if (paths.size() < kAlone) return;
-    std::vector<std::string> types(paths.size());
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t i = next++; i < paths.size(); i = next++)
-            types[i] = ReadCategory(paths[i]);
-    };
-    std::vector<std::thread> helpers;
-    const unsigned cores = std::thread::hardware_concurrency();
-    try {
-        for (unsigned w = 1; w < std::min(cores, 8u); ++w) helpers.emplace_back(work);
-    } catch (const std::system_error&) {
-        // Fewer helpers, or none: this thread reads what they leave.
-    }
-    work();
-    for (std::thread& t : helpers) t.join();
-    for (std::size_t i = 0; i < paths.size(); ++i)
-        categoryAt_.emplace(std::move(paths[i]), std::move(types[i]));
-}
-
-bool SelectCatalogue::Passes(const std::string& maker, const std::string& type,
-                             const char* category) {
-    return Category(DeviceFileName(maker, type)) == category;
+    DeviceFile& file = FileNamed(name);
+    LookAt(1, [&](std::size_t) { return &file; });
+    return file.category;
 }
 
 std::vector<std::string> SelectCatalogue::Types(const std::string& maker, int filter) {
-    const List& list = MakerList(maker);
     const char* category = FilterCategory(filter);
-    if (category) ReadCategories(maker, list);
-    const std::string none = kNoneEntry;
+    if (!category) {
+        const List& list = MakerList(maker);
+        return SortedList(list.Entries(), list.Missing(), kNoneEntry);
+    }
+    const List& list = WithFiles(maker);
+    std::vector<std::string> passing;
+    std::size_t i = 0;
+    for (const auto& [index, type] : list.named)
+        if (list.files[i++]->category == category) passing.push_back(type);
     // The entries the section leaves out are all "<none>": one answer for them.
-    const bool nonePasses = !category || Passes(maker, none, category);
-    return SortedList(list.count, list.named, none, nonePasses, [&](const std::string& type) {
-        return !category || Passes(maker, type, category);
-    });
+    const bool nonePasses = Category(DeviceFileName(maker, kNoneEntry)) == category;
+    return SortedList(std::move(passing), nonePasses ? list.Missing() : 0, kNoneEntry);
 }
 
 long SelectCatalogue::TypeCount(const std::string& maker, int filter) {
     const std::pair<std::string, int> key(AsciiLower(maker), filter);
     const auto known = counts_.find(key);
     if (known != counts_.end()) return known->second;
-    const List& list = MakerList(maker);
     const char* category = FilterCategory(filter);
-    long count = list.count;
+    long count = MakerList(maker).count;
     if (category) {
-        ReadCategories(maker, list);
-        const long missing = list.count - static_cast<long>(list.named.size());
-        count = Passes(maker, kNoneEntry, category) ? missing : 0;
-        for (const auto& [index, type] : list.named) count += Passes(maker, type, category);
+        const List& list = WithFiles(maker);
+        count = Category(DeviceFileName(maker, kNoneEntry)) == category
+                    ? static_cast<long>(list.Missing())
+                    : 0;
+        for (const DeviceFile* file : list.files) count += file->category == category;
     }
     counts_.emplace(key, count);
     return count;
@@ -276,7 +463,7 @@ std::optional<DeviceInfoTexts> SelectCatalogue::DeviceInfo(const std::string& ma
                                                            const std::string& type) {
     const std::string name = DeviceFileName(maker, type);
     if (name == kNoneEntry) return std::nullopt;
-    const ProfileSnapshot file(RealPath(name));
+    const ProfileSnapshot file(*FileNamed(name).path);
     auto read = [&](const char* key, std::size_t cap) {
         return file.ReadString(kDeviceSection, key, kNoneEntry, cap);
     };

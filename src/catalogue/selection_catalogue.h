@@ -2,11 +2,13 @@
 // of Select.ini with the category filter, the information panel of a type from
 // its device file, the maker pictures under Bmpdata\, the makers' web pages
 // through url\URLList.ini, and the selection history ring in SelIcHst.ini.
-// SelectCatalogue reads Select.ini once for one showing of the dialog; the
-// other reads take their files afresh at each call.
+// SelectCatalogue reads Select.ini once and is kept from one showing of the
+// dialog to the next while the file stays as it was read; the other reads
+// take their files afresh at each call.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -15,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file_range.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 
@@ -63,12 +66,23 @@ struct DeviceInfoTexts {
     bool operator==(const DeviceInfoTexts&) const = default;
 };
 
-// Select.ini as one showing of the dialog reads it: the file once, each
-// maker's entries from its own section, each device file's category at most
-// once, and the device files' paths resolved in one run. What a showing costs
-// follows what it shows: a maker's list costs its types, a total its makers'
-// entries; a maker listed twice, and entries the catalogue leaves out, cost
-// nothing more. Edits to the files are seen by the next showing.
+// Select.ini as the dialog reads it: the file once, each maker's entries from
+// its own section, each device file's category at most once, and the device
+// files' paths resolved in one run. What a showing costs follows what it
+// shows: a maker's list costs its types, a total its makers' entries; a maker
+// listed twice, and entries the catalogue leaves out, cost nothing more.
+// The catalogue outlives a showing: while Select.ini is the file it read, as
+// it read it (Current), the next showing takes it as it is (NewShowing). Only
+// the device files may have changed under it, and a filter looks at each file
+// it needs once a showing: a file that is the one read before (the same file
+// under its name, with the same size, modification and change time) keeps its
+// category, any other is read again. A maker's device file names resolve as
+// before while the folders they lie in keep their names (the same folders,
+// with the same times), and afresh once one changed. A folder's times tell
+// nothing of edits to the files in it, nor of folders below it: hence a look
+// at each file. A file or folder changed within a tick of the file system's
+// clock before it was looked at is looked at afresh the next time, since a
+// rewrite in that tick could leave its times as they were.
 class SelectCatalogue {
 public:
     explicit SelectCatalogue(std::string appDir);
@@ -82,6 +96,13 @@ public:
     // (which reads as a catalogue without makers). The catalogue reads as
     // empty in every case.
     std::string Problem() const;
+    // Select.ini was read as a catalogue and its name still names that file,
+    // unchanged: the catalogue may serve another showing. Never for one that
+    // was missing or had a Problem(), so that those are looked at again.
+    bool Current() const;
+    // Another showing over the same catalogue: the device files are looked
+    // at again as its filters need them.
+    void NewShowing();
     // The makers of [ITEM], sorted. The count is a hexadecimal text; a key
     // that is missing gives the maker "0".
     std::vector<std::string> Makers() const;
@@ -100,34 +121,87 @@ public:
     std::optional<DeviceInfoTexts> DeviceInfo(const std::string& maker, const std::string& type);
 
 private:
+    // What a look at a file saw: its stamp (empty when it is missing), and
+    // whether that stamp tells any later rewrite of it.
+    struct Look {
+        FileStamp stamp;
+        bool exists = false;
+        bool trusted = false;
+    };
+    // The look a stamp gives, for a stamp taken after the time `before`.
+    static Look Judge(const std::optional<FileStamp>& stamp, int64_t before);
+    static Look LookAtFile(const std::string& path, int64_t before);
+
+    // One device file as the filter knows it: its category ("TYPE", at most
+    // 19 characters, up to its first blank) and the look before that read; a
+    // missing file has the category "<none>".
+    struct DeviceFile {
+        const std::string* path = nullptr;  // its key in files_
+        std::string category;
+        Look look;
+        bool read = false;
+        // The showing that last looked at the file.
+        uint32_t lookedAt = 0;
+    };
+    // A folder of device files: its real path and the look at it before the
+    // names in it were resolved. While both stay, the names resolve as they did.
+    struct Folder {
+        std::string path;
+        Look look;
+    };
     // A list section: its count, and the entries its keys give, by index
     // (the others read as the default).
     struct List {
         int32_t count = 0;
         std::map<int32_t, std::string> named;
+        // Once a filter needed them: the device file of each named entry, in
+        // the order of named, as the showing `filesShowing` resolved them.
+        std::vector<DeviceFile*> files;
+        uint32_t filesShowing = 0;
+        // The folders those files lie in, by the folder part of their names.
+        std::map<std::string, Folder> folders;
+
+        std::vector<std::string> Entries() const;
+        // How many entries the section leaves out.
+        std::size_t Missing() const;
     };
     List ReadList(const std::string& section) const;
-    const List& MakerList(const std::string& maker);
-    // "TYPE" of a device file, at most 19 characters, up to its first blank.
+    List& MakerList(const std::string& maker);
+    // The list with the device files of its entries, each looked at in this
+    // showing: a filter over thousands of types waits on the disk once.
+    const List& WithFiles(const std::string& maker);
+    // The device file a name resolves to in this showing.
+    DeviceFile& FileNamed(const std::string& name);
+    DeviceFile& FileAt(std::string path);
+    // The list's folders hold the names they held when its files were
+    // resolved, and still resolve to the same folders.
+    bool FoldersUnchanged(const List& list);
+    // The device files of the list's entries, resolved afresh, and looked at.
+    void ResolveAndLook(const std::string& maker, List& list);
+    // Looks at the files hand(0), hand(1) ... hand(count - 1) gives, each
+    // not looked at in this showing yet: those that changed since their last
+    // read (or were never read) are read. hand runs on this thread, which
+    // hands the files to helpers that look at them side by side when many.
+    void LookAt(std::size_t count, const std::function<DeviceFile*(std::size_t)>& hand);
+    // Reads the file again unless its look shows it as it was read.
+    void Refresh(DeviceFile& file, int64_t before);
+    // The category of the device file a name gives.
     const std::string& Category(const std::string& name);
-    // Reads the categories of the maker's device files not read yet, side by
-    // side: a filter over thousands of types waits on opening as many files.
-    void ReadCategories(const std::string& maker, const List& list);
-    // The type's device file is of the category.
-    bool Passes(const std::string& maker, const std::string& type, const char* category);
-    std::string RealPath(const std::string& name) {
-        return paths_.Resolve(DeviceFilePath(appDir_, name));
-    }
 
     std::string appDir_;
     std::string selectPath_;
+    // Taken before the file was read: a rewrite during the read shows as a change.
+    Look selectLook_;
     ProfileSnapshot select_;
-    PathResolver paths_;
+    uint32_t showing_ = 1;
     // By lower-case maker name, as sections are named.
     std::unordered_map<std::string, List> lists_;
-    // Categories by device file name, and by the real path it resolves to.
-    std::unordered_map<std::string, std::string> categoryOf_;
-    std::unordered_map<std::string, std::string> categoryAt_;
+    // The device files by real path, kept from showing to showing.
+    std::unordered_map<std::string, DeviceFile> files_;
+    // The names resolved anew for each showing, so that a file renamed, made
+    // or removed between two showings is seen.
+    PathResolver paths_;
+    std::unordered_map<std::string, DeviceFile*> named_;
     std::map<std::pair<std::string, int>, long> counts_;
 };
 

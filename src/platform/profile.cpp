@@ -9,6 +9,7 @@
 #include <span>
 
 #include "platform/atomic_file.h"
+#include "platform/file_range.h"
 #include "platform/number.h"
 #include "platform/text.h"
 
@@ -26,8 +27,11 @@ std::string IndexKey(std::string_view section, std::string_view key) {
 // Calls line(text) for each line of the file without its line end (LF or
 // CRLF) until it returns false, and tells whether the file could be read. A
 // file that fails part way reads as empty: line() may have seen lines of it.
+// stamp, when given, takes the stamp of the file as it was opened, before
+// any of its lines was read.
 template <typename Line>
-void ScanLines(const std::string& path, ProfileFileState& state, Line&& line) {
+void ScanLines(const std::string& path, ProfileFileState& state, std::optional<FileStamp>* stamp,
+               Line&& line) {
     // Without blocking: a pipe at the path must not hold the window.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -40,7 +44,12 @@ void ScanLines(const std::string& path, ProfileFileState& state, Line&& line) {
         ~Closer() { ::close(fd); }
     } closer{fd};
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        state = ProfileFileState::Unreadable;
+        return;
+    }
+    if (stamp) *stamp = StampOf(st);
+    if (!S_ISREG(st.st_mode)) {
         state = ProfileFileState::Unreadable;
         return;
     }
@@ -88,6 +97,11 @@ void ScanLines(const std::string& path, ProfileFileState& state, Line&& line) {
         pending.append(piece);
     }
     if (!pending.empty()) each(pending);
+}
+
+template <typename Line>
+void ScanLines(const std::string& path, ProfileFileState& state, Line&& line) {
+    ScanLines(path, state, nullptr, std::forward<Line>(line));
 }
 
 // The file as lines without their line ends, and whether it could be read.
@@ -164,12 +178,13 @@ std::string_view Unquote(std::string_view v) {
 // name, in it the first line of the key), found without indexing the file:
 // a lookup of one key reads no further than it has to.
 std::optional<std::string> FindValue(const std::string& path, std::string_view section,
-                                     std::string_view key) {
+                                     std::string_view key,
+                                     std::optional<FileStamp>* stamp = nullptr) {
     std::optional<std::string> found;
     if (key.empty()) return found;
     bool inSection = false;
     ProfileFileState state;
-    ScanLines(path, state, [&](std::string_view line) {
+    ScanLines(path, state, stamp, [&](std::string_view line) {
         std::string_view name;
         if (SectionName(line, &name)) {
             // Past the first section of that name nothing else counts.
@@ -204,6 +219,15 @@ int32_t IntegerAnswer(const std::string* value, int32_t fallback) {
 }
 
 }  // namespace
+
+StampedString ReadStampedString(const std::string& path, std::string_view section,
+                                std::string_view key, std::string_view fallback,
+                                std::size_t maxLength) {
+    StampedString result;
+    result.value = FindValue(path, section, key, &result.stamp).value_or(std::string(fallback));
+    if (result.value.size() > maxLength) result.value.resize(maxLength);
+    return result;
+}
 
 std::string ProfileProblemText(const std::string& path, ProfileFileState state) {
     switch (state) {

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -19,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file_range.h"
 #include "platform/ports.h"
 
 namespace burnmark {
@@ -38,6 +40,18 @@ enum class ProfileFileState {
 // "Ini File can't be read !!" or "Ini File too large !! (more than 4 MB)",
 // each followed by a line feed and the path. Empty for the other states.
 std::string ProfileProblemText(const std::string& path, ProfileFileState state);
+
+// One key's value as Profile::ReadString gives it, with the stamp of the
+// version of the file it came from, taken as the file was opened: a reader
+// that keeps the value can tell from a later look whether it still holds.
+// No stamp when the file could not be opened (a missing file among them).
+struct StampedString {
+    std::string value;
+    std::optional<FileStamp> stamp;
+};
+StampedString ReadStampedString(const std::string& path, std::string_view section,
+                                std::string_view key, std::string_view fallback,
+                                std::size_t maxLength = std::string::npos);
 
 // A settings file read once, for a reader that looks up many keys (the
 // device definition loader): the same rules as Profile, from memory.

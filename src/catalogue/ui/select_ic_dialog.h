@@ -70,8 +70,8 @@ public:
 
     // model outlives the dialog. opener: how a maker's web page is opened
     // (the desktop's handler when null). Each showing reads the catalogue
-    // afresh; the first runs the model's FormCreate, so that making the
-    // dialog at start-up reads no catalogue.
+    // again when Select.ini changed; the first runs the model's FormCreate,
+    // so that making the dialog at start-up reads no catalogue.
     TSelectICDialog(DeviceSelection& model, QWidget* parent = nullptr, WebOpener* opener = nullptr);
     ~TSelectICDialog() override;
 

@@ -20,6 +20,7 @@
 #include "support/child_process.h"
 #include "support/fake_checksum_field.h"
 #include "support/fake_ports.h"
+#include "support/file_reads.h"
 #include "support/simulated_programmer.h"
 #include "support/temp_dir.h"
 
@@ -171,12 +172,28 @@ TEST_F(DeviceSelectionTest, ACatalogueWithoutTheStartMakerSelectsNothing) {
     EXPECT_EQ(selection.OKBtnClick(), OkEnd::NoType);
 }
 
-TEST_F(DeviceSelectionTest, AShowingReadsTheCatalogueOnce) {
+TEST_F(DeviceSelectionTest, AShowingReadsTheCatalogueOnceAndTheNextOnlyWhatChanged) {
     EXPECT_TRUE(History().WriteString("SelectDlg", "Type", "2"));
+    // A catalogue large enough for a reading of it to show in the bytes read.
+    const std::size_t large = 512 * 1024;
+    dir.Write("Select.ini", dir.Read("Select.ini") + ";" + std::string(large, '-') + "\r\n");
+    WaitUntilSettled({dir.Path(), dir.Path() + "Select.ini", dir.Path() + "INI/VALEMICRO"});
+    const std::optional<uint64_t> start = BytesReadSoFar();
+    if (!start) GTEST_SKIP() << "the kernel does not count the bytes read";
     selection.BeginShowing();
     selection.ManuEditChange("VALEMICRO", EditSource::Program);
     const Names mpu = {"VM87X54", "VM89E58", "VM89X52"};
     EXPECT_EQ(selection.Types(), mpu);
+    const uint64_t shown = *BytesReadSoFar();
+    EXPECT_GE(shown - *start, large);
+    // Neither the OK nor the next showing and its filter read the catalogue again.
+    EXPECT_EQ(selection.OKBtnClick(), OkEnd::Accepted);
+    selection.EndShowing();
+    selection.BeginShowing();
+    selection.ManuEditChange("ATMEL", EditSource::Program);
+    selection.ManuEditChange("VALEMICRO", EditSource::Program);
+    EXPECT_EQ(selection.Types(), mpu);
+    EXPECT_LT(*BytesReadSoFar() - shown, large);
     // Changed while the dialog shows: a type added, another no longer MPU.
     std::string select = dir.Read("Select.ini");
     select.replace(select.find("[VALEMICRO]\r\nValue=3"), 20,
@@ -223,6 +240,7 @@ TEST_F(DeviceSelectionTest, AnUnreadableCatalogueSaysSoOnceAShowing) {
         SCOPED_TRACE(c.shape);
         fs::remove(path);
         c.make();
+        WaitUntilSettled({path});  // old enough to be kept, were it read
         DeviceSelection fresh{SelectionParts{device, messages, fpga, sizing, buffer, link, checksum,
                                              fail, options, busy}};
         messages.Clear();

@@ -7,12 +7,16 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/profile.h"
 #include "support/child_process.h"
+#include "support/file_reads.h"
 #include "support/temp_dir.h"
 
 namespace burnmark::testing {
@@ -130,6 +134,170 @@ TEST_F(SelectionFilesTest, AManyTypedMakerFiltersAsTypeByType) {
         EXPECT_EQ(catalogue.Types("MANY", filter), byFilter[filter]) << filter;
         EXPECT_EQ(catalogue.TypeCount("MANY", filter), static_cast<long>(byFilter[filter].size()));
     }
+}
+
+// ---- The catalogue kept from one showing to the next ---------------------------------------
+
+// A device file of the category, 4 KB long, so that each read of one shows
+// in the bytes the process read.
+constexpr std::size_t kDeviceFileBytes = 4096;
+std::string DeviceText(const std::string& category) {
+    std::string text = "[DE_48ExternValue]\r\nTYPE=" + category + "\r\n;";
+    text.resize(kDeviceFileBytes - 2, ';');
+    return text + "\r\n";
+}
+
+// Every file and folder under dir, so that a test can wait until all are settled.
+Names EverythingUnder(const std::string& dir) {
+    Names paths = {dir};
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
+        paths.push_back(entry.path().string());
+    return paths;
+}
+
+// A catalogue of NORTH with A and B of category MPU, C an EPROM, and D and E
+// without a file yet; B lies in a folder below the maker's, C and E are named
+// in other letters than the catalogue's. The second showing reads only the
+// files that changed since the first, whichever way they changed.
+TEST(SelectionKeptTest, TheNextShowingReadsOnlyTheDeviceFilesThatChanged) {
+    const std::string select =
+        "[ITEM]\r\nValue=1\r\n0001=NORTH\r\n[NORTH]\r\nValue=5\r\n0001=A\r\n0002=B\r\n"
+        "0003=C\r\n0004=D\r\n0005=E\r\nA=N\\A.INI\r\nB=N\\SUB\\B.INI\r\nC=N\\C.INI\r\n"
+        "D=N\\D.INI\r\nE=N\\E.INI\r\n";
+    struct Case {
+        const char* change;
+        std::function<void(TempDir&)> make;
+        Names mpu;  // the MPU filter's list at the next showing
+        int reads;  // device files read for it
+    } cases[] = {
+        {"nothing", [](TempDir&) {}, {"A", "B"}, 0},
+        {"a file rewritten in place, its size kept",
+         [](TempDir& d) { d.Write("INI/N/A.INI", DeviceText("PLD")); },
+         {"B"},
+         1},
+        // Its folder's own times do not move, nor the maker folder's.
+        {"a file in a folder below the maker's rewritten",
+         [](TempDir& d) { d.Write("INI/N/SUB/B.INI", DeviceText("PLD")); },
+         {"A"},
+         1},
+        {"a file saved over by another",
+         [](TempDir& d) {
+             const std::string kept = d.Write("INI/N/C.new", DeviceText("MPU"));
+             std::filesystem::rename(kept, d.Path() + "INI/N/c.ini");
+         },
+         {"A", "B", "C"},
+         1},
+        {"a file removed",
+         [](TempDir& d) { std::remove((d.Path() + "INI/N/A.INI").c_str()); },
+         {"B"},
+         0},
+        {"a missing file made",
+         [](TempDir& d) { d.Write("INI/N/D.INI", DeviceText("MPU")); },
+         {"A", "B", "D"},
+         1},
+        {"a missing file made in other letters",
+         [](TempDir& d) { d.Write("INI/N/e.ini", DeviceText("MPU")); },
+         {"A", "B", "E"},
+         1},
+        {"a file renamed to other letters",
+         [](TempDir& d) {
+             std::filesystem::rename(d.Path() + "INI/N/A.INI", d.Path() + "INI/N/a.ini");
+         },
+         {"A", "B"},
+         1},
+    };
+    // One application folder for each case, all settled at once.
+    std::vector<std::unique_ptr<TempDir>> dirs;
+    Names all;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const TempDir& dir = *dirs.emplace_back(std::make_unique<TempDir>());
+        dir.Write("Select.ini", select);
+        dir.Write("INI/N/A.INI", DeviceText("MPU"));
+        dir.Write("INI/N/SUB/B.INI", DeviceText("MPU"));
+        dir.Write("INI/N/c.ini", DeviceText("EPROM"));
+        for (std::string& path : EverythingUnder(dir.Path())) all.push_back(std::move(path));
+    }
+    WaitUntilSettled(all);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        TempDir& dir = *dirs[i];
+        SCOPED_TRACE(c.change);
+        SelectCatalogue catalogue(dir.Path());
+        EXPECT_EQ(catalogue.Types("NORTH", 2), (Names{"A", "B"}));
+        EXPECT_TRUE(catalogue.Current());
+
+        c.make(dir);
+        const std::optional<uint64_t> before = BytesReadSoFar();
+        if (!before) GTEST_SKIP() << "the kernel does not count the bytes read";
+        catalogue.NewShowing();
+        EXPECT_EQ(catalogue.Types("NORTH", 2), c.mpu);
+        EXPECT_EQ(catalogue.TypeCount("NORTH", 2), static_cast<long>(c.mpu.size()));
+        const uint64_t read = *BytesReadSoFar() - *before;
+        EXPECT_GE(read, c.reads * kDeviceFileBytes);
+        EXPECT_LT(read, c.reads * kDeviceFileBytes + 1024);
+        EXPECT_TRUE(catalogue.Current());
+    }
+}
+
+TEST(SelectionKeptTest, ACatalogueIsKeptOnlyWhileItsFileIsAsItWasRead) {
+    const std::string select = "[ITEM]\r\nValue=1\r\n0001=NORTH\r\n";
+    struct Case {
+        const char* change;
+        std::function<void(TempDir&)> make;
+        bool current;
+    } cases[] = {
+        {"nothing", [](TempDir&) {}, true},
+        {"rewritten, its size kept",
+         [](TempDir& d) { d.Write("Select.ini", "[ITEM]\r\nValue=1\r\n0001=SOUTH\r\n"); }, false},
+        {"removed", [](TempDir& d) { std::remove((d.Path() + "Select.ini").c_str()); }, false},
+        // The name now names a file in other letters.
+        {"another beside it in the catalogue's own letters",
+         [&](TempDir& d) {
+             std::filesystem::rename(d.Path() + "Select.ini", d.Path() + "select.ini");
+             d.Write("Select.ini", select);
+         },
+         false},
+    };
+    // Never one just written, which a rewrite within the same tick of the
+    // clock could leave with the same times.
+    TempDir fresh;
+    fresh.Write("Select.ini", select);
+    EXPECT_FALSE(SelectCatalogue(fresh.Path()).Current());
+    // Nor one missing or unreadable, however old.
+    TempDir empty, folder, noMakers;
+    std::filesystem::create_directory(folder.Path() + "Select.ini");
+    noMakers.Write("Select.ini", "[DE_48ExternValue]\r\nPIN=28\r\n");
+    std::vector<std::unique_ptr<TempDir>> dirs;
+    Names all;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        dirs.emplace_back(std::make_unique<TempDir>())->Write("Select.ini", select);
+        all.push_back(dirs.back()->Path() + "Select.ini");
+    }
+    for (const TempDir* d : {&empty, &folder, &noMakers}) all.push_back(d->Path() + "Select.ini");
+    WaitUntilSettled(all);
+    for (const TempDir* d : {&empty, &folder, &noMakers})
+        EXPECT_FALSE(SelectCatalogue(d->Path()).Current()) << d->Path();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].change);
+        SelectCatalogue catalogue(dirs[i]->Path());
+        cases[i].make(*dirs[i]);
+        EXPECT_EQ(catalogue.Current(), cases[i].current);
+    }
+}
+
+// A device file changed twice within a tick of the file system's clock, the
+// kept read between the two, keeps its times: it is read again all the same.
+TEST(SelectionKeptTest, AFileChangedJustBeforeItsReadIsReadAgain) {
+    TempDir dir;
+    dir.Write("Select.ini",
+              "[ITEM]\r\nValue=1\r\n0001=M\r\n[M]\r\nValue=1\r\n0001=T\r\nT=T.INI\r\n");
+    dir.Write("INI/T.INI", DeviceText("MPU"));
+    SelectCatalogue catalogue(dir.Path());
+    EXPECT_EQ(catalogue.Types("M", 2), Names{"T"});
+    dir.Write("INI/T.INI", DeviceText("PLD"));
+    catalogue.NewShowing();
+    EXPECT_EQ(catalogue.Types("M", 2), Names{});
+    EXPECT_EQ(catalogue.Types("M", 1), Names{"T"});
 }
 
 TEST_F(SelectionFilesTest, DamagedCountsStayWithinTheKeysALongListCanHave) {
