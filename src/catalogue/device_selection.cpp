@@ -4,7 +4,6 @@
 
 #include "catalogue/device_facts.h"
 #include "catalogue/device_loader.h"
-#include "link/programmer_requests.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/settings_report.h"
@@ -261,7 +260,8 @@ bool DeviceSelection::SameDevice(const std::string& icFileName) const {
 }
 
 OkEnd DeviceSelection::OKBtnClick() {
-    // The set-up pumps events while it waits for the programmer.
+    // The set-up of the device taken before pumps events while it waits for
+    // the programmer.
     if (p_.busy.Busy()) return OkEnd::Ignored;
     Batch batch(notifyHold_, view_);
     // Pressed, OK counts as the dialog's answer whatever it then refuses.
@@ -314,55 +314,7 @@ OkEnd DeviceSelection::OKBtnClick() {
     ReportSettingsWriteFailure(p_.messages, unsaved);
 
     if (DeviceTaken) DeviceTaken(previousTypeChanged);
-    SetUpForDevice();
     return OkEnd::Accepted;
-}
-
-void DeviceSelection::SetUpForDevice() {
-    DeviceRecord& device = p_.device;
-    BusyScope busy(p_.busy);
-    // The definition loaded once, at the OK: size from that load.
-    // A resize that fails says so itself; the sum below checks its range.
-    static_cast<void>(p_.buffer.SetBufferSize(MergeDeviceBufferSize(device, p_.sizing)));
-
-    // Without its FPGA image nothing goes to the programmer, neither the
-    // set-up (it would carry the previous device's image) nor a download;
-    // the buffer's sum is the program's own and is shown all the same.
-    const bool imageReady = device.FpgaFileMissing == 0 && device.DeviceValid;
-    auto setUp = [&] {
-        return p_.link.ReopenAndSetup(MakeSetupDevice(device, IsFirstSetup(device.Manufacturer)));
-    };
-    if (device.FuseTypeDigit != 1) {
-        if (imageReady) setUp();
-        // Taken, the definition was read to its end, its image or not.
-        if (const std::optional<DeviceByteRange> range =
-                FromStartAddress(device, DefinitionByteRange(device)))
-            p_.checksum.ShowBufferSum(p_.buffer, range->start, range->end, 0);
-        return;
-    }
-    if (!imageReady) return;
-    const bool setUpDone = setUp();
-    // A programmer that answered but failed its set-up has said so; the
-    // checksum of an unconfigured programmer would mean nothing.
-    if (!setUpDone && p_.link.IsOpen()) return;
-    if (!p_.link.Reopen()) {
-        p_.fail.ShowOperationFail();
-        p_.messages.ShowMessage(p_.link.HardwareMissingMessage);
-        return;
-    }
-    if (!SendBufferToProgrammer || !SendBufferToProgrammer()) return;
-    if (!p_.link.Execute(OpExtractOptions)) {
-        p_.fail.ShowOperationFail();
-        p_.messages.ShowMessage(kErrExecute49);
-        return;
-    }
-    OperationStatus status;
-    if (!p_.link.ReadStatus(status)) return;
-    if (!status.Pass()) {
-        p_.fail.ShowOperationFail();
-        return;
-    }
-    p_.checksum.ShowChecksum(status.Checksum());
 }
 
 bool DeviceSelection::CancelBtnClick() {

@@ -22,14 +22,10 @@
 #include <string_view>
 #include <vector>
 
-#include "buffer/data_buffer.h"
 #include "catalogue/device_selection.h"
 #include "catalogue/selection_catalogue.h"
 #include "link/fpga_image.h"
-#include "link/programmer_link.h"
 #include "platform/quiet_ports.h"
-#include "platform/sound_player.h"
-#include "platform/usb_transport.h"
 
 namespace {
 
@@ -46,8 +42,6 @@ inline void CheckAt(bool ok, int line, const char* what) {
 // The makers whose lists are read in full per input: a catalogue may claim
 // 65,535 of them, and each list is up to 65,535 entries.
 constexpr std::size_t kListedMakers = 4;
-// The data buffer is capped, as a device may ask for up to 256 MB.
-constexpr std::size_t kBufferCap = std::size_t{1} << 20;
 
 struct AppDirectory {
     std::filesystem::path root;
@@ -131,24 +125,14 @@ void CheckCatalogue(const std::string& appDir) {
 
 void CheckDialog(const std::string& appDir, std::string_view input) {
     QuietMessages messages;
-    QuietProgress progress;
-    QuietSounds silence;
     NoFailDisplay fail;
-    NoProgrammer usb;
-    SoundPlayer player(silence, messages);
     FpgaImage fpga(messages, fail);
-    BufferSizing sizing;
-    DataBuffer buffer(messages, progress, appDir + "History_1.ini", kBufferCap);
-    ProgrammerLink link(usb, messages, player, fail, fpga);
-    ChecksumDisplay checksum;
     DeviceOptions options;
     BusyState busy;
     DeviceRecord device;
     device.AppDir = appDir;
     device.HistoryIniPath = appDir + "History_1.ini";
-    buffer.SetChecksumView(&checksum);
-    DeviceSelection selection(SelectionParts{device, messages, fpga, sizing, buffer, link, checksum,
-                                             fail, options, busy});
+    DeviceSelection selection(SelectionParts{device, messages, fpga, options, busy});
 
     selection.BeginShowing();
     auto consistent = [&] {
