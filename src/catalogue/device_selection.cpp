@@ -92,7 +92,7 @@ void DeviceSelection::TakeMaker(int index) {
     FillTypeList();
     // A maker without (listed) types has no type 0: nothing is selected then.
     TakeType(types_.empty() ? -1 : 0);
-    SetIcTypeEdit(typeNum_);
+    IcTypeEditChange(typeNum_);
     ShowMakerPicture();
 }
 
@@ -105,55 +105,28 @@ void DeviceSelection::MaunListBoxClick(int index) {
     if (index < 0 || index >= static_cast<int>(makers_.size())) return;
     Batch batch(notifyHold_, view_);
     TakeMaker(index);
-    manuEdit_ = manufacturer_;
     ShowWebButton();
 }
 
-void DeviceSelection::ManuEditChange(const std::string& text, EditSource source) {
+void DeviceSelection::ManuEditChange(const std::string& text) {
     Batch batch(notifyHold_, view_);
-    manuEdit_ = text;
     const int found = MatchEntry(makers_, text);
-    if (found >= 0) {
-        TakeMaker(found);
-        // Set by the program, the edit names the maker it selected, never a
-        // text that is no maker; the operator's typing stays until the edit
-        // is left.
-        if (source == EditSource::Program) manuEdit_ = manufacturer_;
-    } else if (source == EditSource::Program) {
-        manuEdit_ = manufacturer_;
-    }
+    if (found >= 0) TakeMaker(found);
     ShowWebButton();
-}
-
-void DeviceSelection::ManuEditExit() {
-    Batch batch(notifyHold_, view_);
-    manuEdit_ = manufacturer_;
 }
 
 void DeviceSelection::NumListBoxClick(int index) {
     if (index < 0 || index >= static_cast<int>(types_.size())) return;
     Batch batch(notifyHold_, view_);
     TakeType(index);
-    icTypeEdit_ = typeNum_;
     ShowDeviceInfo();
 }
 
-void DeviceSelection::IcTypeEditChange(const std::string& text, EditSource source) {
+void DeviceSelection::IcTypeEditChange(const std::string& text) {
     Batch batch(notifyHold_, view_);
-    icTypeEdit_ = text;
     const int found = MatchEntry(types_, text);
-    if (found >= 0) {
-        TakeType(found);
-        if (source == EditSource::Program) icTypeEdit_ = typeNum_;
-    } else if (source == EditSource::Program) {
-        icTypeEdit_ = typeNum_;
-    }
+    if (found >= 0) TakeType(found);
     ShowDeviceInfo();
-}
-
-void DeviceSelection::IcTypeEditExit() {
-    Batch batch(notifyHold_, view_);
-    icTypeEdit_ = typeNum_;
 }
 
 void DeviceSelection::TypeGroupClick(int index) {
@@ -164,7 +137,6 @@ void DeviceSelection::TypeGroupClick(int index) {
     } else {
         FillTypeList();
         TakeType(-1);
-        icTypeEdit_.clear();
         ShowDeviceInfo();
     }
 }
@@ -181,8 +153,8 @@ void DeviceSelection::HistCBoxChange(const std::string& text) {
     const std::optional<MakerAndType> entry = SplitHistoryEntry(text, makers_);
     if (!entry) return;
     filter_ = 0;
-    SetManuEdit(entry->maker);
-    SetIcTypeEdit(entry->type);
+    ManuEditChange(entry->maker);
+    IcTypeEditChange(entry->type);
 }
 
 bool DeviceSelection::ShowDeviceInfo() {
@@ -236,21 +208,19 @@ void DeviceSelection::RestoreLastSelection() {
     // A last entry whose maker the catalogue no longer lists starts where a
     // fresh ring does.
     if (!entry || MatchEntry(makers_, entry->maker) < 0) {
-        SetManuEdit(kGeneralTypeMaker);
+        ManuEditChange(kGeneralTypeMaker);
         if (makerIndex_ < 0) {
             // Not even that maker is listed: no maker, so no types either.
             manufacturer_.clear();
-            manuEdit_.clear();
             ShowWebButton();
             types_.clear();
             TakeType(-1);
-            icTypeEdit_.clear();
             ShowDeviceInfo();
         }
         return;
     }
-    SetManuEdit(entry->maker);
-    SetIcTypeEdit(entry->type);
+    ManuEditChange(entry->maker);
+    IcTypeEditChange(entry->type);
 }
 
 bool DeviceSelection::SameDevice(const std::string& icFileName) const {
@@ -268,13 +238,11 @@ OkEnd DeviceSelection::OKBtnClick() {
     p_.device.Cancelled = 0;
     p_.options.OptionValuesSaved = 0;
     if (typeIndex_ < 0 || typeIndex_ >= static_cast<int>(types_.size())) return OkEnd::NoType;
-    if (icTypeEdit_.empty()) {
+    // A type the catalogue lists without a name.
+    if (typeNum_.empty()) {
         p_.messages.MessageBox(kNoTypeText, kNoTypeTitle, MsgButtons::Ok, MsgIcon::Error);
         return OkEnd::NoTypeText;
     }
-    // Typed text that selected nothing gives way to what is selected.
-    manuEdit_ = manufacturer_;
-    icTypeEdit_ = typeNum_;
 
     DeviceRecord& device = p_.device;
     const std::string icFileName =
@@ -325,8 +293,6 @@ bool DeviceSelection::CancelBtnClick() {
     if (!history.WriteString(kSelectSection, "OK", "0"))
         ReportSettingsWriteFailure(p_.messages, {history.Path()});
     p_.device.Cancelled = 1;
-    manuEdit_ = manufacturer_;
-    icTypeEdit_ = typeNum_;
     if (SelectionCancelled) SelectionCancelled();
     return true;
 }

@@ -8,7 +8,7 @@
 // [SelectDlg] and the history are written and the device is handed on
 // (DeviceTaken), for the program to size the buffer and set the programmer
 // up for it. The window (catalogue/ui) only shows this state and hands the
-// operator's clicks and keys to it.
+// operator's clicks to it.
 #pragma once
 
 #include <functional>
@@ -57,10 +57,6 @@ public:
     virtual void RunSelectDialog() = 0;
 };
 
-// Who set an edit's text: the program (a click, the history, the start) or
-// the operator typing.
-enum class EditSource { Program, Operator };
-
 // How an OK ended. Only Accepted closes the dialog.
 enum class OkEnd {
     Ignored,     // the OK before is still at work (its set-up talks to the programmer)
@@ -105,8 +101,9 @@ public:
     int MakerIndex() const { return makerIndex_; }
     const std::vector<std::string>& Types() const { return types_; }
     int TypeIndex() const { return typeIndex_; }
-    const std::string& ManuEditText() const { return manuEdit_; }
-    const std::string& IcTypeEditText() const { return icTypeEdit_; }
+    // The read-only edits show the maker and type selected.
+    const std::string& ManuEditText() const { return manufacturer_; }
+    const std::string& IcTypeEditText() const { return typeNum_; }
     const std::vector<std::string>& HistoryItems() const { return historyItems_; }
     const std::string& HistoryText() const { return historyText_; }
     const DeviceInfoTexts& Info() const { return info_; }
@@ -130,12 +127,14 @@ public:
     // The showing is over: what it read of the catalogue is let go.
     void EndShowing() { catalogue_.reset(); }
     void MaunListBoxClick(int index);
-    void ManuEditChange(const std::string& text, EditSource source);
-    void ManuEditExit();
+    // The program sets an edit's text (the history, the start): the entry it
+    // names, or else the first that begins with it, is selected; a text that
+    // selects nothing leaves the selection, and the edit, as they were.
+    void ManuEditChange(const std::string& text);
     void NumListBoxClick(int index);
+    // The type list's double click: OK.
     OkEnd NumListBoxDblClick() { return OKBtnClick(); }
-    void IcTypeEditChange(const std::string& text, EditSource source);
-    void IcTypeEditExit();
+    void IcTypeEditChange(const std::string& text);
     // Both radio groups: the filter index, then the maker's lists again.
     void TypeGroupClick(int index);
     // An item of the history box was chosen (its text).
@@ -171,8 +170,6 @@ private:
     // The maker at index takes the lists: its types, type 0 selected.
     void TakeMaker(int index);
     void TakeType(int index);
-    void SetManuEdit(const std::string& text) { ManuEditChange(text, EditSource::Program); }
-    void SetIcTypeEdit(const std::string& text) { IcTypeEditChange(text, EditSource::Program); }
     void ShowWebButton();
     // The history box's items and text; without a last entry, "None".
     void ShowHistory(std::vector<std::string> entries, const std::optional<std::string>& last);
@@ -191,8 +188,6 @@ private:
     int typeIndex_ = -1;
     std::string manufacturer_;
     std::string typeNum_;
-    std::string manuEdit_;
-    std::string icTypeEdit_;
     std::vector<std::string> historyItems_;
     std::string historyText_;
     DeviceInfoTexts info_;

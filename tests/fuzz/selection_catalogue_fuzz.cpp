@@ -3,8 +3,9 @@
 // INI/d/b.ini, which a catalogue may name in any case), then SelIcHst.ini.
 // The catalogue is read as a showing of the dialog reads it: the makers, each
 // maker's types under every filter with their counts, the panel of a few
-// types; then the dialog's own creation, the total, clicks and typing, a
-// history entry chosen, and an OK with the history ring it writes. Every
+// types; then the dialog's own creation, the total, clicks and the edits set
+// by the program, a history entry chosen, and an OK with the history ring it
+// writes. Every
 // count must be its list's size, the lists sorted and within their keys, and
 // the ring must hold what the OK says it holds; a run must finish in time
 // whatever counts the catalogue claims.
@@ -162,14 +163,12 @@ void CheckDialog(const std::string& appDir, std::string_view input) {
             Check(listed == total);
         }
     }
-    // Typing: each prefix of a few bytes of the input, into both edits.
+    // The edits set to each prefix of a few bytes of the input.
     for (std::size_t n = 1; n <= 3 && n <= input.size(); ++n) {
-        selection.ManuEditChange(std::string(input.substr(0, n)), EditSource::Operator);
-        selection.IcTypeEditChange(std::string(input.substr(0, n)), EditSource::Operator);
+        selection.ManuEditChange(std::string(input.substr(0, n)));
+        selection.IcTypeEditChange(std::string(input.substr(0, n)));
         consistent();
     }
-    selection.ManuEditExit();
-    selection.IcTypeEditExit();
     for (const std::string& entry : std::vector<std::string>(selection.HistoryItems())) {
         selection.HistCBoxChange(entry);
         consistent();

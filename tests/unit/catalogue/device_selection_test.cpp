@@ -69,6 +69,13 @@ protected:
         ASSERT_NE(t, types.end()) << type;
         selection.NumListBoxClick(static_cast<int>(t - types.begin()));
     }
+    // Two makers more: EMPTYCO lists no type, BLANKCO one without a name.
+    void AddMakers() {
+        std::string select = dir.Read("Select.ini");
+        select.replace(select.find("Value=5"), 7, "Value=7\r\n0006=EMPTYCO\r\n0007=BLANKCO");
+        dir.Write("Select.ini",
+                  select + "\r\n[EMPTYCO]\r\nValue=0\r\n[BLANKCO]\r\nValue=1\r\n0001=\r\n");
+    }
     OkEnd Choose(const std::string& maker, const std::string& type) {
         Pick(maker, type);
         return selection.OKBtnClick();
@@ -155,7 +162,7 @@ TEST_F(DeviceSelectionTest, ACatalogueWithoutTheStartMakerSelectsNothing) {
 TEST_F(DeviceSelectionTest, AShowingReadsTheCatalogueOnce) {
     EXPECT_TRUE(History().WriteString("SelectDlg", "Type", "2"));
     selection.BeginShowing();
-    selection.ManuEditChange("VALEMICRO", EditSource::Program);
+    selection.ManuEditChange("VALEMICRO");
     const Names mpu = {"VM87X54", "VM89E58", "VM89X52"};
     EXPECT_EQ(selection.Types(), mpu);
     // Changed while the dialog shows: a type added, another no longer MPU.
@@ -166,14 +173,14 @@ TEST_F(DeviceSelectionTest, AShowingReadsTheCatalogueOnce) {
     std::string device = dir.Read("INI/VALEMICRO/VM89E58.INI");
     device.replace(device.find("Type=MPU"), 8, "Type=PLD");
     dir.Write("INI/VALEMICRO/VM89E58.INI", device);
-    selection.ManuEditChange("ATMEL", EditSource::Program);
-    selection.ManuEditChange("VALEMICRO", EditSource::Program);
+    selection.ManuEditChange("ATMEL");
+    selection.ManuEditChange("VALEMICRO");
     EXPECT_EQ(selection.Types(), mpu);
     // The next showing reads them.
     selection.EndShowing();
     selection.BeginShowing();
-    selection.ManuEditChange("ATMEL", EditSource::Program);
-    selection.ManuEditChange("VALEMICRO", EditSource::Program);
+    selection.ManuEditChange("ATMEL");
+    selection.ManuEditChange("VALEMICRO");
     EXPECT_EQ(selection.Types(), (Names{"VM87X54", "VM89X52", "VMNEW"}));
 }
 
@@ -254,7 +261,7 @@ TEST_F(DeviceSelectionTest, TheFilterComesFromTheSettings) {
     for (const Case& c : cases) {
         EXPECT_TRUE(History().WriteString("SelectDlg", "Type", c.type));
         selection.FormCreate();
-        selection.ManuEditChange(c.maker, EditSource::Program);
+        selection.ManuEditChange(c.maker);
         EXPECT_EQ(selection.Types(), c.types) << c.type << " " << c.maker;
     }
     // A history entry sets the filter back to all.
@@ -270,48 +277,45 @@ TEST_F(DeviceSelectionTest, TheFilterComesFromTheSettings) {
 
 // ---- Selecting ----------------------------------------------------------------------------
 
-TEST_F(DeviceSelectionTest, TypingSelectsAndLeavingTheEditShowsTheSelection) {
+// The edits take no typing: the program sets them (the history, the start),
+// and the first entry that begins with the text is selected; a text that
+// selects nothing leaves the selection, and the edit shows what is selected.
+TEST_F(DeviceSelectionTest, AnEditSetByTheProgramSelectsTheEntryItBegins) {
     selection.FormCreate();
     struct Step {
-        const char* typed;
+        const char* text;
         const char* type;  // selected afterwards
     } steps[] = {
         {"27C2", "27C256"}, {"27c25", "27C256"}, {"29", "29F040"}, {"x", "29F040"}, {"", "29F040"},
     };
     for (const Step& s : steps) {
-        selection.IcTypeEditChange(s.typed, EditSource::Operator);
-        EXPECT_EQ(selection.TypeNum(), s.type) << s.typed;
-        EXPECT_EQ(selection.IcTypeEditText(), s.typed);  // what the operator typed stays
+        selection.IcTypeEditChange(s.text);
+        EXPECT_EQ(selection.TypeNum(), s.type) << s.text;
+        EXPECT_EQ(selection.IcTypeEditText(), s.type) << s.text;
     }
-    selection.IcTypeEditExit();
-    EXPECT_EQ(selection.IcTypeEditText(), "29F040");
     EXPECT_EQ(selection.Info().SizeLabel, "SIZE : 512K x 8 ");
 
-    selection.ManuEditChange("val", EditSource::Operator);
+    selection.ManuEditChange("val");
     EXPECT_EQ(selection.Manufacturer(), "VALEMICRO");
+    EXPECT_EQ(selection.ManuEditText(), "VALEMICRO");
     EXPECT_EQ(selection.TypeNum(), "VM87X54");
     EXPECT_EQ(selection.IcTypeEditText(), "VM87X54");
     EXPECT_TRUE(selection.WebEnabled());
     EXPECT_EQ(selection.WebHint(), "VALEMICRO.url");
     EXPECT_EQ(fs::path(selection.PicturePath()).filename(), "VALEMICRO.bmp");
-    selection.ManuEditChange("valx", EditSource::Operator);
+    selection.ManuEditChange("valx");
     EXPECT_EQ(selection.Manufacturer(), "VALEMICRO");
-    selection.ManuEditExit();
     EXPECT_EQ(selection.ManuEditText(), "VALEMICRO");
-
-    // Set by the program, an edit never holds a text that selected nothing.
-    selection.IcTypeEditChange("NOPE", EditSource::Program);
+    selection.IcTypeEditChange("NOPE");
     EXPECT_EQ(selection.IcTypeEditText(), "VM87X54");
 }
 
 TEST_F(DeviceSelectionTest, AMakerWithoutTypesSelectsNoneAndOkDoesNothing) {
-    std::string select = dir.Read("Select.ini");
-    select.replace(select.find("Value=5"), 7, "Value=6\r\n0006=EMPTYCO");
-    dir.Write("Select.ini", select + "\r\n[EMPTYCO]\r\nValue=0\r\n");
+    AddMakers();
     selection.FormCreate();
     const std::string history = dir.Read("History_1.ini");
 
-    selection.ManuEditChange("EMPTYCO", EditSource::Program);
+    selection.ManuEditChange("EMPTYCO");
     EXPECT_TRUE(selection.Types().empty());
     EXPECT_EQ(selection.TypeIndex(), -1);
     EXPECT_EQ(selection.TypeNum(), "");
@@ -324,13 +328,18 @@ TEST_F(DeviceSelectionTest, AMakerWithoutTypesSelectsNoneAndOkDoesNothing) {
     EXPECT_FALSE(fs::exists(dir.Path() + "SelIcHst.ini"));
     EXPECT_TRUE(taken.empty());
 
-    // An emptied type edit is refused with its message.
-    selection.ManuEditChange("ATMEL", EditSource::Program);
-    selection.IcTypeEditChange("", EditSource::Operator);
+    // A type the catalogue lists without a name leaves the type edit empty:
+    // refused with its message.
+    selection.ManuEditChange("BLANKCO");
+    EXPECT_EQ(selection.Types(), Names{""});
+    EXPECT_EQ(selection.TypeIndex(), 0);
+    EXPECT_EQ(selection.IcTypeEditText(), "");
     EXPECT_EQ(selection.OKBtnClick(), OkEnd::NoTypeText);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, "You have not choice any Number of IC");
     EXPECT_EQ(messages.shown[0].title, "ERROR");
+    EXPECT_EQ(dir.Read("History_1.ini"), history);
+    EXPECT_TRUE(taken.empty());
 }
 
 TEST_F(DeviceSelectionTest, TheHistoryBoxSelectsOnlyItsOwnEntries) {
@@ -364,9 +373,9 @@ TEST_F(DeviceSelectionTest, TheHistoryBoxSelectsOnlyItsOwnEntries) {
 TEST_F(DeviceSelectionTest, TheWebButtonOpensTheMakersPage) {
     selection.FormCreate();
     RecordingOpener opener;
-    selection.ManuEditChange("ATMEL", EditSource::Program);
+    selection.ManuEditChange("ATMEL");
     selection.ConnetWEBBitBtnClick(opener);
-    selection.ManuEditChange("NORTHCHIP", EditSource::Program);
+    selection.ManuEditChange("NORTHCHIP");
     selection.ConnetWEBBitBtnClick(opener);
     EXPECT_EQ(opener.opened,
               (Names{"https://atmel.example.com/", "https://northchip.example.com/logic"}));
@@ -377,7 +386,7 @@ TEST_F(DeviceSelectionTest, TheWebButtonOpensTheMakersPage) {
     EXPECT_EQ(messages.Texts(), Names{"Could not create process"});
 
     messages.Clear();
-    selection.ManuEditChange("General Type", EditSource::Program);
+    selection.ManuEditChange("General Type");
     selection.ConnetWEBBitBtnClick(opener);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, "Not found any WEB name in URL Listing File.");
@@ -556,6 +565,7 @@ TEST_F(DeviceSelectionTest, EveryOkIsTheDialogsAnswerEvenWhenItRefuses) {
     std::string bad = dir.Read("INI/GENERAL/27C256.INI");
     bad.replace(bad.find("program_pulse_unit=uS"), 21, "program_pulse_unit=us");
     dir.Write("INI/GENERAL/27C256.INI", bad);
+    AddMakers();
     selection.FormCreate();
     struct Case {
         const char* what;
@@ -563,14 +573,13 @@ TEST_F(DeviceSelectionTest, EveryOkIsTheDialogsAnswerEvenWhenItRefuses) {
         std::function<void()> prepare;
     } cases[] = {
         {"no type", OkEnd::NoType, [&] { selection.TypeGroupClick(1); }},  // General Type: none
-        {"empty edit", OkEnd::NoTypeText,
-         [&] { selection.IcTypeEditChange("", EditSource::Operator); }},
+        {"empty edit", OkEnd::NoTypeText, [&] { selection.ManuEditChange("BLANKCO"); }},
         {"definition refused", OkEnd::LoadFailed, [&] { Pick("General Type", "27C256"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         selection.TypeGroupClick(0);
-        selection.ManuEditChange("General Type", EditSource::Program);
+        selection.ManuEditChange("General Type");
         ASSERT_TRUE(selection.CancelBtnClick());
         options.OptionValuesSaved = 1;
         c.prepare();
