@@ -346,7 +346,7 @@ TEST_F(ProjectOpen, AnUnknownDeviceIsRefusedAndNothingChanges) {
     DeviceSelection& selection = core->Selection();
     selection.FormCreate();
     selection.TypeGroupClick(2);
-    selection.ManuEditChange("VALEMICRO", EditSource::Program);
+    selection.ManuEditChange("VALEMICRO");
     ASSERT_GE(selection.Types().size(), 2u);
     selection.NumListBoxClick(1);
     const int filter = selection.Filter();

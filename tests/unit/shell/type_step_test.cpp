@@ -94,8 +94,8 @@ protected:
     void Choose(const std::string& maker, const std::string& type) {
         dialog.onRun = [this, maker, type] {
             DeviceSelection& s = core->Selection();
-            s.ManuEditChange(maker, EditSource::Program);
-            s.IcTypeEditChange(type, EditSource::Program);
+            s.ManuEditChange(maker);
+            s.IcTypeEditChange(type);
             ASSERT_EQ(s.Manufacturer(), maker);
             ASSERT_EQ(s.TypeNum(), type);
             ASSERT_EQ(s.OKBtnClick(), OkEnd::Accepted);
@@ -227,8 +227,8 @@ TEST_F(TypeStepTest, ALoadRefusedForWantOfADeviceContinuesOnceADeviceIsChosen) {
                 ASSERT_TRUE(s.CancelBtnClick());
                 return;
             }
-            s.ManuEditChange(c.maker, EditSource::Program);
-            s.IcTypeEditChange(c.type, EditSource::Program);
+            s.ManuEditChange(c.maker);
+            s.IcTypeEditChange(c.type);
             ASSERT_EQ(s.OKBtnClick(), OkEnd::Accepted);
         };
         core->Steps().LoadStepClick();
@@ -303,8 +303,8 @@ TEST_F(TypeStepTest, TheDeviceChoiceAloneTakesTheDeviceAndLeavesTheTypeStep) {
     const bool typeHighlight = page.Visible(CopyStep::Type, StepImage::Highlight);
     dialog.onRun = [this] {
         DeviceSelection& s = core->Selection();
-        s.ManuEditChange("NORTHCHIP", EditSource::Program);
-        s.IcTypeEditChange("NC16L8", EditSource::Program);
+        s.ManuEditChange("NORTHCHIP");
+        s.IcTypeEditChange("NC16L8");
         ASSERT_EQ(s.OKBtnClick(), OkEnd::Accepted);
     };
     EXPECT_TRUE(core->Steps().Image14Click());
