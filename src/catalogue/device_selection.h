@@ -125,10 +125,6 @@ public:
     // catalogue is read again when Select.ini changed since it was read (or
     // could not be read), and the first showing runs FormCreate.
     void BeginShowing();
-    // The showing is over. What it read of the catalogue is kept for the
-    // next, so that neither closing the dialog nor opening it again waits on
-    // a large catalogue.
-    void EndShowing() {}
     void MaunListBoxClick(int index);
     // The program sets an edit's text (the history, the start): the entry it
     // names, or else the first that begins with it, is selected; a text that

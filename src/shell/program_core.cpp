@@ -47,7 +47,7 @@ ProgramCore::ProgramCore(AppState& state, CorePorts ports, const MainSettings& s
     // the device an OK took is then set up, the program held busy as for any
     // operation.
     selection_.DeviceTaken = [this](bool previousTypeChanged) {
-        state_.ProjectOpened = 0;
+        state_.ProjectOpened = false;
         state_.DeviceIniPath = device_.IcFileName;
         steps_.ReofferSteps(previousTypeChanged);
         RunBusy([&] { SetUpForDevice(frame_, downloads_, sizing_, checksum_); });
@@ -78,7 +78,7 @@ DeviceFacts ProgramCore::RestoreDevice(const LastDevice& last) {
     LoadDeviceIni(LoadContext());
     device_.SkipIniPathCopy = 0;
     options_.VerifyListWanted = VerifyListWantedFor(device_);
-    frame_.Run.RunReady = 1;
+    frame_.Run.RunReady = true;
     return DeviceFacts{device_.Type, device_.FuseTypeDigit, device_.HasFuseMap};
 }
 

@@ -187,7 +187,6 @@ void CheckDialog(const std::string& appDir, std::string_view input) {
         Check(device.Manufacturer == selection.Manufacturer() &&
               device.TypeNum == selection.TypeNum());
     }
-    selection.EndShowing();
 }
 
 }  // namespace

@@ -388,9 +388,4 @@ void TSelectICDialog::showEvent(QShowEvent* event) {
     types_->setFocus();
 }
 
-void TSelectICDialog::hideEvent(QHideEvent* event) {
-    QDialog::hideEvent(event);
-    if (!event->spontaneous()) model_.EndShowing();
-}
-
 }  // namespace burnmark

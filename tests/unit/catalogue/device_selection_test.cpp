@@ -176,7 +176,6 @@ TEST_F(DeviceSelectionTest, AShowingReadsTheCatalogueOnceAndTheNextOnlyWhatChang
     EXPECT_GE(shown - *start, large);
     // Neither the OK nor the next showing and its filter read the catalogue again.
     EXPECT_EQ(selection.OKBtnClick(), OkEnd::Accepted);
-    selection.EndShowing();
     selection.BeginShowing();
     selection.ManuEditChange("ATMEL");
     selection.ManuEditChange("VALEMICRO");
@@ -194,7 +193,6 @@ TEST_F(DeviceSelectionTest, AShowingReadsTheCatalogueOnceAndTheNextOnlyWhatChang
     selection.ManuEditChange("VALEMICRO");
     EXPECT_EQ(selection.Types(), mpu);
     // The next showing reads them.
-    selection.EndShowing();
     selection.BeginShowing();
     selection.ManuEditChange("ATMEL");
     selection.ManuEditChange("VALEMICRO");
@@ -240,7 +238,6 @@ TEST_F(DeviceSelectionTest, AnUnreadableCatalogueSaysSoOnceAShowing) {
             EXPECT_TRUE(fresh.Makers().empty());
             EXPECT_TRUE(fresh.Types().empty());
             EXPECT_EQ(messages.Texts(), Names(static_cast<std::size_t>(showing), c.text));
-            fresh.EndShowing();
         }
         fs::remove(path);
         dir.Write("Select.ini", sample);
