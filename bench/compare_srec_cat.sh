@@ -84,10 +84,17 @@ run_ours() {
 srec_out() {  # srec_cat's output arguments for a format
     case $1 in
         intel) echo "-intel -obs=32" ;;
-        # With the start address record our writer ends them with (S8 / S7).
-        s28) echo "-execution-start-address=0 -motorola -address-length=3 -obs=16" ;;
-        s37) echo "-execution-start-address=0 -motorola -address-length=4 -obs=16" ;;
+        s28) echo "-motorola -address-length=3 -obs=16" ;;
+        s37) echo "-motorola -address-length=4 -obs=16" ;;
         bin) echo "-binary" ;;
+    esac
+}
+# The binary input of a conversion to a format: the S-records end with the
+# start address record, as our writer ends them.
+srec_from_binary() {  # srec_from_binary FORMAT FILE
+    case $1 in
+        s28 | s37) echo "$2 -binary -execution-start-address=0" ;;
+        *) echo "$2 -binary" ;;
     esac
 }
 srec_in() { case $1 in intel) echo "-intel" ;; bin) echo "-binary" ;; *) echo "-motorola" ;; esac; }
@@ -105,7 +112,7 @@ load_file() {  # load_file FORMAT MB
     [ "$1" = bin ] && { echo "$d"; return; }
     f="$work/in$2.$1"
     # shellcheck disable=SC2046
-    [ -f "$f" ] || srec_cat "$d" -binary -o "$f" $(srec_out "$1")
+    [ -f "$f" ] || srec_cat $(srec_from_binary "$1" "$d") -o "$f" $(srec_out "$1")
     echo "$f"
 }
 
@@ -175,7 +182,8 @@ row() {  # row NAME load|save FORMAT MB
         else
             SYNC="" run_ours save "$f" "$d" "$file"
             # shellcheck disable=SC2046
-            SYNC="$work/srec.$f" run srec_cat "$d" -binary -o "$work/srec.$f" $(srec_out "$f")
+            SYNC="$work/srec.$f" run srec_cat $(srec_from_binary "$f" "$d") -o "$work/srec.$f" \
+                $(srec_out "$f")
             rm -f "$file" "$work/srec.$f"
         fi
         work_r+="$(ratio "$run_s" "$our_s") "
