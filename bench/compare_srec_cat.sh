@@ -21,18 +21,19 @@
 #
 # The data are random bytes; the text files are made by srec_cat from them
 # before any timing, with our writer's record sizes (32 data bytes for Intel
-# HEX, 16 for S-records), and srec_cat's saves use the same sizes. Each file
-# is loaded once by both sides and checked before its row is timed (which
-# also warms the page cache), and each of our saves is read back by srec_cat.
+# HEX, 16 for S-records), and srec_cat's saves use the same sizes. Before any
+# timing each file is loaded once by both sides and checked (which also warms
+# the page cache), and each of our saves is read back by srec_cat.
 # Saves go to the work folder's disk and include the fsync: ours syncs in its
 # atomic writer, srec_cat's file is synced after it ends ("sync FILE").
 #
 # Seconds are the wall clock around the whole process (the shell's clock:
 # /usr/bin/time's own seconds have two decimals); the peak memory is
-# /usr/bin/time's maximum resident set size.
+# /usr/bin/time's maximum resident set size. The output ends with the table
+# of the README's Performance section.
 #
 # BENCH: the bench_copy_page_steps program (default: a Release build in
-# build-bench, made when missing). TMPDIR: where the work folder goes (about
+# build-bench, brought up to date first). TMPDIR: where the work folder goes (about
 # 1 GB; an ext4 disk for the save rows).
 set -euo pipefail
 
@@ -141,23 +142,23 @@ check_row() {  # check_row load|save FORMAT DATA FILE-OR-OUT
     rm -f "$work/back.bin"
 }
 
-# The rows: name, load or save, format, megabytes of data.
+# The rows: name, load or save, format, megabytes of data, the table's words.
 rows=(
-    "load intel 16|load|intel|16"
-    "load intel 64|load|intel|64"
-    "load s28 16|load|s28|16"
-    "load s37 16|load|s37|16"
-    "load s37 64|load|s37|64"
-    "load bin 64|load|bin|64"
-    "save intel 1|save|intel|1"
-    "save s28 16|save|s28|16"
-    "save s37 64|save|s37|64"
-    "save bin 64|save|bin|64"
+    "load intel 16|load|intel|16|load Intel HEX, 16 MB of data"
+    "load intel 64|load|intel|64|load Intel HEX, 64 MB"
+    "load s28 16|load|s28|16|load Motorola S28, 16 MB"
+    "load s37 16|load|s37|16|load Motorola S37, 16 MB"
+    "load s37 64|load|s37|64|load Motorola S37, 64 MB"
+    "load bin 64|load|bin|64|load binary, 64 MB"
+    "save intel 1|save|intel|1|save Intel HEX, 1 MB (0 to FFFFF)"
+    "save s28 16|save|s28|16|save Motorola S28, 16 MB"
+    "save s37 64|save|s37|64|save Motorola S37, 64 MB"
+    "save bin 64|save|bin|64|save binary, 64 MB"
 )
 
 # Every file made and every row checked before any timing.
 for r in "${rows[@]}"; do
-    IFS='|' read -r _ kind f mb <<<"$r"
+    IFS='|' read -r _ kind f mb _ <<<"$r"
     if [ "$kind" = load ]; then
         check_row load "$f" "$(data "$mb")" "$(load_file "$f" "$mb")"
     else
@@ -168,8 +169,8 @@ done
 declare -a table
 printf '%-14s %8s %8s %6s %8s %8s %8s %17s %17s\n' row ours-s step-s pauses ours-MiB \
     srec-s srec-MiB "work ratio" "operator ratio"
-row() {  # row NAME load|save FORMAT MB
-    local name=$1 kind=$2 f=$3 mb=$4 d file work_r="" wait_r="" ours="" steps="" srecs=""
+row() {  # row NAME load|save FORMAT MB LABEL
+    local name=$1 kind=$2 f=$3 mb=$4 label=$5 d file work_r="" wait_r="" ours="" steps="" srecs=""
     local our_max=0 srec_max=0 n=0
     d=$(data "$mb")
     if [ "$kind" = load ]; then file=$(load_file "$f" "$mb"); else file="$work/ours.$f"; fi
@@ -204,18 +205,18 @@ row() {  # row NAME load|save FORMAT MB
         "$(echo "$steps" | median)" "$n" "$(mib "$our_max")" "$(echo "$srecs" | median)" \
         "$(mib "$srec_max")" "$(printf '%.1fx (%s)' "$wr" "$wrr")" "$(printf '%.1fx (%s)' "$or" "$orr")"
     table+=("$(printf '| %s | %.1fx (%s) | %.1fx (%s) | %d (%.1f s) | %.2f / %.2f s | %s / %s MiB |' \
-        "$name" "$wr" "$wrr" "$or" "$orr" "$n" "$(awk -v n="$n" 'BEGIN { print n / 10 }')" \
+        "$label" "$wr" "$wrr" "$or" "$orr" "$n" "$(awk -v n="$n" 'BEGIN { print n / 10 }')" \
         "$(echo "$ours" | median)" "$(echo "$srecs" | median)" "$(mib "$our_max")" "$(mib "$srec_max")")")
 }
 
 for r in "${rows[@]}"; do
-    IFS='|' read -r name kind f mb <<<"$r"
-    row "$name" "$kind" "$f" "$mb"
+    IFS='|' read -r name kind f mb label <<<"$r"
+    row "$name" "$kind" "$f" "$mb" "$label"
 done
 
 echo
 echo "load at the end:$(uptime | sed 's/.*load average://')"
 echo
-echo "| work (MB of data) | work: srec_cat / ours | as the operator waits | progress finishes (pauses) | seconds, ours / srec_cat | peak memory, ours / srec_cat |"
+echo "| work | work: srec_cat / ours | as the operator waits | progress finishes (pauses) | seconds, ours / srec_cat | peak memory, ours / srec_cat |"
 echo "|---|---|---|---|---|---|"
 printf '%s\n' "${table[@]}"
