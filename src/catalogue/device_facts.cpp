@@ -4,14 +4,6 @@ namespace burnmark {
 
 bool IsFirstSetup(std::string_view maker) { return maker == kFirstSetupMaker; }
 
-SetupDevice MakeSetupDevice(const DeviceRecord& record, bool firstSetupSelected) {
-    SetupDevice device{record.DeviceParamBlock.Sent()};
-    device.fpgaFileMissing = record.FpgaFileMissing != 0;
-    device.firstSetupSelected = firstSetupSelected;
-    device.deviceValid = record.DeviceValid;
-    return device;
-}
-
 DeviceSize DeviceSizeOf(const DeviceRecord& record) {
     DeviceSize size;
     if (record.DeviceValid) {

@@ -4,7 +4,6 @@
 
 #include "catalogue/device_facts.h"
 #include "catalogue/device_loader.h"
-#include "link/programmer_requests.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/settings_report.h"
@@ -99,7 +98,7 @@ void DeviceSelection::TakeMaker(int index) {
     FillTypeList();
     // A maker without (listed) types has no type 0: nothing is selected then.
     TakeType(types_.empty() ? -1 : 0);
-    SetIcTypeEdit(typeNum_);
+    IcTypeEditChange(typeNum_);
     ShowMakerPicture();
 }
 
@@ -112,55 +111,28 @@ void DeviceSelection::MaunListBoxClick(int index) {
     if (index < 0 || index >= static_cast<int>(makers_.size())) return;
     Batch batch(notifyHold_, view_);
     TakeMaker(index);
-    manuEdit_ = manufacturer_;
     ShowWebButton();
 }
 
-void DeviceSelection::ManuEditChange(const std::string& text, EditSource source) {
+void DeviceSelection::ManuEditChange(const std::string& text) {
     Batch batch(notifyHold_, view_);
-    manuEdit_ = text;
     const int found = MatchEntry(makers_, text);
-    if (found >= 0) {
-        TakeMaker(found);
-        // Set by the program, the edit names the maker it selected, never a
-        // text that is no maker; the operator's typing stays until the edit
-        // is left.
-        if (source == EditSource::Program) manuEdit_ = manufacturer_;
-    } else if (source == EditSource::Program) {
-        manuEdit_ = manufacturer_;
-    }
+    if (found >= 0) TakeMaker(found);
     ShowWebButton();
-}
-
-void DeviceSelection::ManuEditExit() {
-    Batch batch(notifyHold_, view_);
-    manuEdit_ = manufacturer_;
 }
 
 void DeviceSelection::NumListBoxClick(int index) {
     if (index < 0 || index >= static_cast<int>(types_.size())) return;
     Batch batch(notifyHold_, view_);
     TakeType(index);
-    icTypeEdit_ = typeNum_;
     ShowDeviceInfo();
 }
 
-void DeviceSelection::IcTypeEditChange(const std::string& text, EditSource source) {
+void DeviceSelection::IcTypeEditChange(const std::string& text) {
     Batch batch(notifyHold_, view_);
-    icTypeEdit_ = text;
     const int found = MatchEntry(types_, text);
-    if (found >= 0) {
-        TakeType(found);
-        if (source == EditSource::Program) icTypeEdit_ = typeNum_;
-    } else if (source == EditSource::Program) {
-        icTypeEdit_ = typeNum_;
-    }
+    if (found >= 0) TakeType(found);
     ShowDeviceInfo();
-}
-
-void DeviceSelection::IcTypeEditExit() {
-    Batch batch(notifyHold_, view_);
-    icTypeEdit_ = typeNum_;
 }
 
 void DeviceSelection::TypeGroupClick(int index) {
@@ -171,7 +143,6 @@ void DeviceSelection::TypeGroupClick(int index) {
     } else {
         FillTypeList();
         TakeType(-1);
-        icTypeEdit_.clear();
         ShowDeviceInfo();
     }
 }
@@ -188,8 +159,8 @@ void DeviceSelection::HistCBoxChange(const std::string& text) {
     const std::optional<MakerAndType> entry = SplitHistoryEntry(text, makers_);
     if (!entry) return;
     filter_ = 0;
-    SetManuEdit(entry->maker);
-    SetIcTypeEdit(entry->type);
+    ManuEditChange(entry->maker);
+    IcTypeEditChange(entry->type);
 }
 
 bool DeviceSelection::ShowDeviceInfo() {
@@ -243,21 +214,19 @@ void DeviceSelection::RestoreLastSelection() {
     // A last entry whose maker the catalogue no longer lists starts where a
     // fresh ring does.
     if (!entry || MatchEntry(makers_, entry->maker) < 0) {
-        SetManuEdit(kGeneralTypeMaker);
+        ManuEditChange(kGeneralTypeMaker);
         if (makerIndex_ < 0) {
             // Not even that maker is listed: no maker, so no types either.
             manufacturer_.clear();
-            manuEdit_.clear();
             ShowWebButton();
             types_.clear();
             TakeType(-1);
-            icTypeEdit_.clear();
             ShowDeviceInfo();
         }
         return;
     }
-    SetManuEdit(entry->maker);
-    SetIcTypeEdit(entry->type);
+    ManuEditChange(entry->maker);
+    IcTypeEditChange(entry->type);
 }
 
 bool DeviceSelection::SameDevice(const std::string& icFileName) const {
@@ -267,20 +236,19 @@ bool DeviceSelection::SameDevice(const std::string& icFileName) const {
 }
 
 OkEnd DeviceSelection::OKBtnClick() {
-    // The set-up pumps events while it waits for the programmer.
+    // The set-up of the device taken before pumps events while it waits for
+    // the programmer.
     if (p_.busy.Busy()) return OkEnd::Ignored;
     Batch batch(notifyHold_, view_);
     // Pressed, OK counts as the dialog's answer whatever it then refuses.
     p_.device.Cancelled = 0;
     p_.options.OptionValuesSaved = 0;
     if (typeIndex_ < 0 || typeIndex_ >= static_cast<int>(types_.size())) return OkEnd::NoType;
-    if (icTypeEdit_.empty()) {
+    // A type the catalogue lists without a name.
+    if (typeNum_.empty()) {
         p_.messages.MessageBox(kNoTypeText, kNoTypeTitle, MsgButtons::Ok, MsgIcon::Error);
         return OkEnd::NoTypeText;
     }
-    // Typed text that selected nothing gives way to what is selected.
-    manuEdit_ = manufacturer_;
-    icTypeEdit_ = typeNum_;
 
     DeviceRecord& device = p_.device;
     const std::string icFileName =
@@ -320,55 +288,7 @@ OkEnd DeviceSelection::OKBtnClick() {
     ReportSettingsWriteFailure(p_.messages, unsaved);
 
     if (DeviceTaken) DeviceTaken(previousTypeChanged);
-    SetUpForDevice();
     return OkEnd::Accepted;
-}
-
-void DeviceSelection::SetUpForDevice() {
-    DeviceRecord& device = p_.device;
-    BusyScope busy(p_.busy);
-    // The definition loaded once, at the OK: size from that load.
-    // A resize that fails says so itself; the sum below checks its range.
-    static_cast<void>(p_.buffer.SetBufferSize(MergeDeviceBufferSize(device, p_.sizing)));
-
-    // Without its FPGA image nothing goes to the programmer, neither the
-    // set-up (it would carry the previous device's image) nor a download;
-    // the buffer's sum is the program's own and is shown all the same.
-    const bool imageReady = device.FpgaFileMissing == 0 && device.DeviceValid;
-    auto setUp = [&] {
-        return p_.link.ReopenAndSetup(MakeSetupDevice(device, IsFirstSetup(device.Manufacturer)));
-    };
-    if (device.FuseTypeDigit != 1) {
-        if (imageReady) setUp();
-        // Taken, the definition was read to its end, its image or not.
-        if (const std::optional<DeviceByteRange> range =
-                FromStartAddress(device, DefinitionByteRange(device)))
-            p_.checksum.ShowBufferSum(p_.buffer, range->start, range->end, 0);
-        return;
-    }
-    if (!imageReady) return;
-    const bool setUpDone = setUp();
-    // A programmer that answered but failed its set-up has said so; the
-    // checksum of an unconfigured programmer would mean nothing.
-    if (!setUpDone && p_.link.IsOpen()) return;
-    if (!p_.link.Reopen()) {
-        p_.fail.ShowOperationFail();
-        p_.messages.ShowMessage(p_.link.HardwareMissingMessage);
-        return;
-    }
-    if (!SendBufferToProgrammer || !SendBufferToProgrammer()) return;
-    if (!p_.link.Execute(OpExtractOptions)) {
-        p_.fail.ShowOperationFail();
-        p_.messages.ShowMessage(kErrExecute49);
-        return;
-    }
-    OperationStatus status;
-    if (!p_.link.ReadStatus(status)) return;
-    if (!status.Pass()) {
-        p_.fail.ShowOperationFail();
-        return;
-    }
-    p_.checksum.ShowChecksum(status.Checksum());
 }
 
 bool DeviceSelection::CancelBtnClick() {
@@ -379,8 +299,6 @@ bool DeviceSelection::CancelBtnClick() {
     if (!history.WriteString(kSelectSection, "OK", "0"))
         ReportSettingsWriteFailure(p_.messages, {history.Path()});
     p_.device.Cancelled = 1;
-    manuEdit_ = manufacturer_;
-    icTypeEdit_ = typeNum_;
     if (SelectionCancelled) SelectionCancelled();
     return true;
 }

@@ -6,9 +6,9 @@
 // showing, so that the program's start does not wait for a catalogue of any
 // size. Its OK loads the chosen device's definition, and only once that
 // loaded takes it as the selected device: [SelectDlg] and the history are
-// written, the buffer is sized and the programmer is set up for it. The
-// window (catalogue/ui) only shows this state and hands the operator's clicks
-// and keys to it.
+// written and the device is handed on (DeviceTaken), for the program to size
+// the buffer and set the programmer up for it. The window (catalogue/ui) only
+// shows this state and hands the operator's clicks to it.
 #pragma once
 
 #include <functional>
@@ -17,18 +17,15 @@
 #include <string>
 #include <vector>
 
-#include "buffer/buffer_sizing.h"
-#include "buffer/checksum_view.h"
-#include "buffer/data_buffer.h"
 #include "catalogue/device_options.h"
 #include "catalogue/device_record.h"
 #include "catalogue/selection_catalogue.h"
-#include "link/fpga_image.h"
-#include "link/programmer_link.h"
 #include "platform/busy.h"
 #include "platform/ports.h"
 
 namespace burnmark {
+
+class FpgaImage;
 
 inline constexpr const char* kSelectSection = "SelectDlg";
 inline constexpr const char* kNoTypeText = "You have not choice any Number of IC";
@@ -60,31 +57,24 @@ public:
     virtual void RunSelectDialog() = 0;
 };
 
-// Who set an edit's text: the program (a click, the history, the start) or
-// the operator typing.
-enum class EditSource { Program, Operator };
-
 // How an OK ended. Only Accepted closes the dialog.
 enum class OkEnd {
-    Ignored,     // the OK before is still talking to the programmer
+    Ignored,     // the OK before is still at work (its set-up talks to the programmer)
     NoType,      // no type selected: nothing happens
     NoTypeText,  // the type edit is empty: "You have not choice any Number of IC"
     LoadFailed,  // the definition did not load (it said why): the device in force stays
-    Accepted,    // the device is taken; the set-up ran
+    Accepted,    // the device is taken and was handed on
 };
 
 // What the dialog works on; only references are held.
 struct SelectionParts {
     DeviceRecord& device;
     Messages& messages;
+    // The chosen device's definition loads its FPGA image.
     FpgaImage& fpga;
-    BufferSizing& sizing;
-    DataBuffer& buffer;
-    ProgrammerLink& link;
-    ChecksumDisplay& checksum;
-    OperationFailDisplay& fail;
     DeviceOptions& options;
-    // The program is held busy while the OK talks to the programmer.
+    // Held while the program sets up a taken device; the dialog answers
+    // nothing meanwhile.
     BusyState& busy;
 };
 
@@ -96,13 +86,11 @@ public:
 
     void SetView(SelectionView* view) { view_ = view; }
 
-    // The main window's part, set by whoever puts the program together.
-    // The buffer download of an option-type-1 device (the operations' own);
-    // false when it failed, which it has reported.
-    std::function<bool()> SendBufferToProgrammer;
-    // A device was taken: its path for the main window, the Copy page's
-    // steps made usable again (previousTypeChanged: what TypeChanged held
-    // before this OK).
+    // The program's part, set by whoever puts the program together.
+    // A device was taken (its definition loaded and in the record): its path
+    // for the main window, the Copy page's steps made usable again, the
+    // buffer sized and the programmer set up for it, before the OK returns
+    // (previousTypeChanged: what TypeChanged held before this OK).
     std::function<void(bool previousTypeChanged)> DeviceTaken;
     // Cancel: a load waiting for the device choice waits no longer.
     std::function<void()> SelectionCancelled;
@@ -113,8 +101,9 @@ public:
     int MakerIndex() const { return makerIndex_; }
     const std::vector<std::string>& Types() const { return types_; }
     int TypeIndex() const { return typeIndex_; }
-    const std::string& ManuEditText() const { return manuEdit_; }
-    const std::string& IcTypeEditText() const { return icTypeEdit_; }
+    // The read-only edits show the maker and type selected.
+    const std::string& ManuEditText() const { return manufacturer_; }
+    const std::string& IcTypeEditText() const { return typeNum_; }
     const std::vector<std::string>& HistoryItems() const { return historyItems_; }
     const std::string& HistoryText() const { return historyText_; }
     const DeviceInfoTexts& Info() const { return info_; }
@@ -136,17 +125,15 @@ public:
     // catalogue is read again when Select.ini changed since it was read (or
     // could not be read), and the first showing runs FormCreate.
     void BeginShowing();
-    // The showing is over. What it read of the catalogue is kept for the
-    // next, so that neither closing the dialog nor opening it again waits on
-    // a large catalogue.
-    void EndShowing() {}
     void MaunListBoxClick(int index);
-    void ManuEditChange(const std::string& text, EditSource source);
-    void ManuEditExit();
+    // The program sets an edit's text (the history, the start): the entry it
+    // names, or else the first that begins with it, is selected; a text that
+    // selects nothing leaves the selection, and the edit, as they were.
+    void ManuEditChange(const std::string& text);
     void NumListBoxClick(int index);
+    // The type list's double click: OK.
     OkEnd NumListBoxDblClick() { return OKBtnClick(); }
-    void IcTypeEditChange(const std::string& text, EditSource source);
-    void IcTypeEditExit();
+    void IcTypeEditChange(const std::string& text);
     // Both radio groups: the filter index, then the maker's lists again.
     void TypeGroupClick(int index);
     // An item of the history box was chosen (its text).
@@ -184,16 +171,11 @@ private:
     // The maker at index takes the lists: its types, type 0 selected.
     void TakeMaker(int index);
     void TakeType(int index);
-    void SetManuEdit(const std::string& text) { ManuEditChange(text, EditSource::Program); }
-    void SetIcTypeEdit(const std::string& text) { IcTypeEditChange(text, EditSource::Program); }
     void ShowWebButton();
     // The history box's items and text; without a last entry, "None".
     void ShowHistory(std::vector<std::string> entries, const std::optional<std::string>& last);
     // The chosen device is the one in force already (maker, type and file).
     bool SameDevice(const std::string& icFileName) const;
-    // The buffer sized for the taken device and the programmer set up for it,
-    // then the checksum field.
-    void SetUpForDevice();
 
     SelectionParts p_;
     SelectionView* view_ = nullptr;
@@ -207,8 +189,6 @@ private:
     int typeIndex_ = -1;
     std::string manufacturer_;
     std::string typeNum_;
-    std::string manuEdit_;
-    std::string icTypeEdit_;
     std::vector<std::string> historyItems_;
     std::string historyText_;
     DeviceInfoTexts info_;

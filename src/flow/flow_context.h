@@ -1,7 +1,7 @@
 // What the editor's Load and Save commands work with: the program's busy
 // state, the selected device and its option words, the data buffer, the
 // operator's ports, the process starter for the external program, and the
-// programmer side for the option-type-1 exchange after a load. Only
+// operations' option exchange for a load of an option-type-1 device. Only
 // references and pointers are held.
 #pragma once
 
@@ -19,9 +19,8 @@
 
 namespace burnmark {
 
-class ProgrammerLink;
 class OperationFrame;
-class DownloadOperations;
+class OptionExchange;
 class FpgaImage;
 class CopyPageModel;
 struct BufferSizing;
@@ -37,9 +36,8 @@ struct FlowContext {
     Progress& progress;
     Pump& pump;
     ProcessStarter& processes;
-    ProgrammerLink& link;
     OperationFrame& frame;
-    DownloadOperations& downloads;
+    OptionExchange& exchange;
     FpgaImage& fpga;
     // The main window's window id, written to DDEFile.ini as "MainHandle".
     std::function<uint64_t()> mainWindowId = nullptr;

@@ -21,9 +21,8 @@
 #include "catalogue/device_loader.h"
 #include "flow/dialog_hand_back.h"
 #include "flow/external_program.h"
-#include "link/programmer_link.h"
-#include "operations/download_operations.h"
 #include "operations/operation_frame.h"
+#include "operations/option_exchange.h"
 #include "platform/paths.h"
 
 namespace burnmark {
@@ -514,59 +513,12 @@ LoadEnd LoadFlow::StoreHex(LoadFormat format, LoadSource& source, const LoadSett
 
 // ---- The option-type-1 exchange ----------------------------------------------------------------
 
-void LoadFlow::ExchangeFail(const char* message) {
-    ctx_.frame.ShowOperationFail();
-    ctx_.messages.ShowMessage(message);
-}
-
 bool LoadFlow::ExchangeOptionsAfterLoad() {
-    OperationFrame& frame = ctx_.frame;
-    ProgrammerLink& link = ctx_.link;
-    OperationFrame::OperationScope scope(frame);
-
+    // One operation: a failure that the device's load and the exchange both
+    // report sounds once.
+    OperationFrame::OperationScope scope(ctx_.frame);
     LoadDeviceIni(DeviceLoadContext{ctx_.device, ctx_.messages, ctx_.fpga});
-    if (!frame.RunFirstSetup()) {
-        frame.FailStep(CopyStep::Verify);
-        return false;
-    }
-    // Options applied to data the programmer did not receive would patch the
-    // buffer with nonsense: a failed download ends the exchange (it reported).
-    if (!ctx_.downloads.SendBufferToProgrammer()) return false;
-
-    std::array<uint8_t, kChipOptionLength> words{};
-    for (std::size_t i = 0; i < ctx_.options.OptionWords.size(); ++i) {
-        words[2 * i] = static_cast<uint8_t>(ctx_.options.OptionWords[i] & 0xFF);
-        words[2 * i + 1] = static_cast<uint8_t>(ctx_.options.OptionWords[i] >> 8);
-    }
-    if (!link.BlockWrite(kChipOptionAddr, kChipOptionLength)) {
-        ExchangeFail(kErrBlockWrite);
-        return false;
-    }
-    if (!link.DataWrite(words)) {
-        ExchangeFail(kErrOptionWordsData);
-        return false;
-    }
-    if (!link.Execute(OpApplyOptions)) {
-        ExchangeFail(kErrExecute49);
-        return false;
-    }
-    // The patch list of a routine that failed would patch the buffer with
-    // nonsense: only a pass is applied. A status failure has no message.
-    OperationStatus status;
-    if (!link.ReadStatus(status) || !status.Pass()) {
-        frame.ShowOperationFail();
-        return false;
-    }
-    if (!link.BlockRead(kPatchListAddr, kPatchListLength)) {
-        ExchangeFail(kErrBlockRead);
-        return false;
-    }
-    std::array<uint8_t, kPatchListBytes> list{};
-    if (!link.DataRead(list)) {
-        ExchangeFail(kErrPatchListData);
-        return false;
-    }
-    return ApplyOptionPatches(ctx_.buffer, list, ctx_.messages).ok;
+    return ctx_.exchange.ApplyOptionsToLoad();
 }
 
 int32_t LoadFlow::RunExtendPro(int32_t action) {

@@ -35,9 +35,6 @@ inline constexpr const char* kLoadBinaryText = "Binary Code File";
 inline constexpr const char* kLoadBinaryTitle = "Detect";
 inline constexpr const char* kLoadResizeTitle = "Out of buffer";
 inline constexpr const char* kRangeErrorText = kInputValueErrorText;
-// The texts of the option-type-1 exchange after a load.
-inline constexpr const char* kErrOptionWordsData = "Error! Data -> DE-48 0x300 Buffer Fail";
-inline constexpr const char* kErrPatchListData = "Error! Data -> DE-48 256 Buffer Fail";
 
 // The load dialog's answer, as it also remembers it in [LoadDlg]; integers
 // default to 0.
@@ -134,10 +131,10 @@ public:
     // Test seam: sees each piece of the file as a load reads it (LoadSource).
     void SetReadWatch(ReadWatch watch) { readWatch_ = std::move(watch); }
 
-    // The exchange of a device of option type 1 after a load: reload and
-    // set up, download the buffer, write OptionWords to 0x0E00, apply the
-    // options and read their status, and only when they passed read the
-    // patch list and apply it to the buffer.
+    // The exchange of a device of option type 1 after a load: the device's
+    // definition loaded afresh, then the operations' exchange (set-up,
+    // download, OptionWords to 0x0E00, the options applied and, only when
+    // they passed, the patch list applied to the buffer).
     bool ExchangeOptionsAfterLoad();
 
     // The device's external program for the action (see RunExtendPro).
@@ -180,7 +177,6 @@ private:
     LoadEnd StoreHex(LoadFormat format, LoadSource& source, const LoadSettings& s,
                      const ReaderPorts& ports, const FillSettings& fill, uint32_t extentHigh);
     void RememberFormat(LoadFormat format);
-    void ExchangeFail(const char* message);
     // RunLoad of a buffer whose block held blockBefore bytes before the load
     // (and its dialog) began to grow it.
     LoadEnd RunLoadHolding(const LoadSettings& s, std::size_t blockBefore);

@@ -20,7 +20,8 @@ bool ProgrammerLink::SetupRefused(const SetupDevice& device) const {
 }
 
 bool ProgrammerLink::Reopen() {
-    usb_.UsbClose();
+    // Closing what may not be open: only the open that follows decides.
+    static_cast<void>(usb_.UsbClose());
     return usb_.UsbOpen(ProgrammerProductId);
 }
 

@@ -23,7 +23,8 @@ inline constexpr const char* kHardwareMissingText =
     " The System is in DEMO mode Now !!";
 using ParamBlockView = std::span<const uint8_t, kParamBlockSize>;
 
-// What the set-up needs to know of the selected device; the catalogue fills it.
+// What the set-up needs to know of the selected device; the operations fill it
+// from the device record.
 struct SetupDevice {
     ParamBlockView paramBlock;
     // The FPGA file the device names could not be loaded.

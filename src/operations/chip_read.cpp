@@ -7,6 +7,7 @@
 #include "catalogue/device_facts.h"
 #include "catalogue/device_loader.h"
 #include "operations/chip_transfer.h"
+#include "operations/option_exchange.h"
 #include "operations/read_back_operations.h"
 
 namespace burnmark {
@@ -110,7 +111,7 @@ bool ReadBackOperations::ReadOptionBlock(bool wide) {
     if (!link_.DataRead(block)) return FailReadBack(CopyStep::Read, kErrBlockReadData);
     for (std::size_t i = 0; i < options_.ChipOptionWords.size(); ++i)
         options_.ChipOptionWords[i] = static_cast<uint16_t>(block[2 * i] | (block[2 * i + 1] << 8));
-    if (optionReadBack_) optionReadBack_->StoreOptionWords();
+    if (optionExchange_) optionExchange_->StoreOptionWords();
     // The programmer's checksum of the chip, from the last chunk read; only
     // the 16-bit read marks it red when it changed.
     const uint32_t sum = lastReadStatus_.Checksum();
@@ -139,7 +140,7 @@ void ReadBackOperations::ShowReadChecksum(bool wide, bool ext) {
 
 bool ReadBackOperations::ReadOptionWordsTail() {
     // Nothing takes the option words yet: the chip is not asked for them.
-    if (!optionReadBack_) return true;
+    if (!optionExchange_) return true;
     if (!link_.Execute(OpExtractOptions)) {
         frame_.ShowOperationFail();
         messages_.ShowMessage(kErrExecute49);
@@ -148,7 +149,7 @@ bool ReadBackOperations::ReadOptionWordsTail() {
     OperationStatus status;
     // Words of a failed extraction would reach the chip at the next protect.
     if (!link_.ReadStatus(status) || !status.Pass()) return FailReadBack(CopyStep::Read);
-    if (!optionReadBack_->ReadOptionData()) return FailReadBack(CopyStep::Read);
+    if (!optionExchange_->ReadOptionData()) return FailReadBack(CopyStep::Read);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "catalogue/device_facts.h"
+#include "operations/device_set_up.h"
 #include "platform/number.h"
 
 namespace burnmark {

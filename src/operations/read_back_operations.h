@@ -21,21 +21,7 @@
 namespace burnmark {
 
 struct ChipArea;
-
-// The option pages' side of a read: what the programmer derived from the chip
-// goes into the option words and the stored option values. Until one is
-// wired, a read leaves the option values as they are.
-class OptionReadBack {
-public:
-    virtual ~OptionReadBack() = default;
-    // Option types 2 and 3, after OpExtractOptions passed: fetches the option
-    // words from the programmer and stores them as the option values. False
-    // when the fetch failed (it has reported).
-    virtual bool ReadOptionData() = 0;
-    // Option type 1, after the read put the chip option block into
-    // ChipOptionWords: stores it as the option values.
-    virtual void StoreOptionWords() = 0;
-};
+class OptionExchange;
 
 class ReadBackOperations {
 public:
@@ -53,8 +39,11 @@ public:
     ReadBackOperations(const ReadBackOperations&) = delete;
     ReadBackOperations& operator=(const ReadBackOperations&) = delete;
 
-    // Where a read's option words go (types 1 to 3); none: they are skipped.
-    void SetOptionReadBack(OptionReadBack* readBack) { optionReadBack_ = readBack; }
+    // What takes a read's option words into the option values: the chip
+    // option block (type 1, StoreOptionWords) and, after OpExtractOptions
+    // passed, the words the programmer derived (types 2 and 3,
+    // ReadOptionData). None: the option words are skipped.
+    void SetOptionExchange(OptionExchange* exchange) { optionExchange_ = exchange; }
     // The verify-error list that the compares fill when every difference is
     // wanted; none: the compares count differences without listing them.
     void SetVerifyErrorList(VerifyErrorList* list) { verifyList_ = list; }
@@ -138,7 +127,7 @@ private:
     ProgrammerLink& link_;
     CopyPageModel& page_;
     Messages& messages_;
-    OptionReadBack* optionReadBack_ = nullptr;
+    OptionExchange* optionExchange_ = nullptr;
     VerifyErrorList* verifyList_ = nullptr;
     ChecksumDisplay* checksum_ = nullptr;
     FpgaImage* fpga_ = nullptr;

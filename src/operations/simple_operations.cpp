@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "operations/option_exchange.h"
+
 namespace burnmark {
 
 struct SimpleOperations::SimpleOperation {
@@ -117,7 +119,7 @@ bool SimpleOperations::WriteOptionWords() {
         messages_.ShowMessage(kErrChangePage);
         return false;
     }
-    if (optionSender_ && !optionSender_->SendOptionData()) return false;
+    if (optionExchange_ && !optionExchange_->SendOptionData()) return false;
 
     // The first 64 option words, low byte first.
     std::array<uint8_t, kOptionWordsLength> words{};

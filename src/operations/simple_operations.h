@@ -10,16 +10,7 @@
 
 namespace burnmark {
 
-// The option-page window's part of protect: packs the option values into
-// OptionWords and writes them to the programmer. False when a request failed,
-// or when the stored option values missed a write and so are not the ones
-// chosen (it has shown the failure display and its text): the chip is then
-// not protected with options it did not receive or nobody chose.
-class OptionDataSender {
-public:
-    virtual ~OptionDataSender() = default;
-    virtual bool SendOptionData() = 0;
-};
+class OptionExchange;
 
 class SimpleOperations {
 public:
@@ -33,8 +24,11 @@ public:
     SimpleOperations(const SimpleOperations&) = delete;
     SimpleOperations& operator=(const SimpleOperations&) = delete;
 
-    // The option-page window (protect sends the option values through it).
-    void SetOptionDataSender(OptionDataSender* sender) { optionSender_ = sender; }
+    // What protect sends the option values through (SendOptionData). A send
+    // that fails (a request, or stored values that are not the ones chosen)
+    // has reported, and the chip is not protected. None: protect sends only
+    // OptionWords as they stand.
+    void SetOptionExchange(OptionExchange* exchange) { optionExchange_ = exchange; }
 
     // True on a pass (or when the step's guard is set), false on a failure.
     bool erase_1Click(OperationMode mode);
@@ -78,7 +72,7 @@ private:
     ProgrammerLink& link_;
     CopyPageModel& page_;
     Messages& messages_;
-    OptionDataSender* optionSender_ = nullptr;
+    OptionExchange* optionExchange_ = nullptr;
 };
 
 }  // namespace burnmark

@@ -46,7 +46,7 @@ void AboutCredits::Label2Click() { creditsShown_ = !creditsShown_; }
 
 AboutEnd HelpHintClick(AppState& state, ProgrammerLink& link, AboutBoxPort& box, Messages& messages,
                        const std::function<void()>& checkDeviceAfterAbout) {
-    if (state.ExitGuard != 0 || state.Busy.Busy()) return AboutEnd::Ignored;
+    if (state.ExitGuard || state.Busy.Busy()) return AboutEnd::Ignored;
     try {
         const std::string firmware = ReadFirmwareVersion(link, state.Busy);
         if (!box.ShowAboutBox(firmware)) return AboutEnd::Closed;

@@ -19,22 +19,22 @@ struct AppState {
     // Scratch for the settings path (AppDir + "History_1.ini").
     std::string PathBuffer;
 
-    // 1 from the moment the exit question is asked; cleared by No.
-    uint8_t ExitGuard = 0;
+    // Set from the moment the exit question is asked; cleared by No.
+    bool ExitGuard = false;
 
     // The device file the start-up restored ([SelectDlg] "IcFileName"); the
     // device check after the About box loads it again.
     std::string DeviceIniPath;
 
-    // 1 once the fuse-map editor window exists.
-    uint8_t Form2Created = 0;
-    // 1 after a project entry was opened.
-    uint8_t ProjectOpened = 0;
+    // Set once the fuse-map editor window exists.
+    bool Form2Created = false;
+    // Set after a project entry was opened.
+    bool ProjectOpened = false;
 
-    // The second Run picture's lamp sequence (else it shows the editor): 0
-    // after the main window's creation, 1 whenever the Copy page is shown,
+    // The second Run picture's lamp sequence (else it shows the editor): off
+    // after the main window's creation, on whenever the Copy page is shown,
     // toggled by every click on CheckBox1, CheckBox6 and CheckBox7.
-    uint8_t Run2LedFlag = 0;
+    bool Run2LedFlag = false;
 
     // Set while an operation, a load or the automatic run is going: every
     // command but Stop is disabled.

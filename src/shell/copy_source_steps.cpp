@@ -173,7 +173,7 @@ void CopySourceSteps::ShowTakenDevice() {
 void CopySourceSteps::FollowTakenDevice() {
     BusyScope busy(p_.state.Busy);
     p_.options.VerifyListWanted = VerifyListWantedFor(p_.device);
-    p_.frame.Run.RunReady = 1;
+    p_.frame.Run.RunReady = true;
     if (p_.device.TypeChanged) {
         p_.frame.UpdateCopyButtons(0);
         FuseMapForNewDevice();
@@ -321,9 +321,9 @@ void CopySourceSteps::InitFuseMapForDevice() {
 }
 
 bool CopySourceSteps::FuseMapForNewDevice() {
-    if (p_.state.Form2Created == 1) {
+    if (p_.state.Form2Created) {
         p_.fuses.FreeFuseBuffer();
-        p_.state.Form2Created = 0;
+        p_.state.Form2Created = false;
     }
     if (p_.device.HasFuseMap != 1) {
         // The one editor stays, but it shows no map of another device.
@@ -336,7 +336,7 @@ bool CopySourceSteps::FuseMapForNewDevice() {
                                MsgIcon::Error);
         return false;
     }
-    p_.state.Form2Created = 1;
+    p_.state.Form2Created = true;
     InitFuseMapForDevice();
     return true;
 }

@@ -51,10 +51,6 @@ DeviceChoice SelectDeviceByName(DeviceSelection& selection, CopySourceSteps& ste
     if (selection.Busy()) return DeviceChoice::Refused;
     // The choice reads the catalogue as a showing of the dialog does.
     selection.BeginShowing();
-    struct ShowingEnd {
-        DeviceSelection& selection;
-        ~ShowingEnd() { selection.EndShowing(); }
-    } end{selection};
     const Highlight mark = MarkHighlight(selection);
     DeviceChoice choice = DeviceChoice::Selected;
     if (!TakeType(selection, maker, type)) {

@@ -2,6 +2,7 @@
 
 #include "catalogue/device_facts.h"
 #include "operations/device_check.h"
+#include "operations/device_set_up.h"
 #include "platform/profile.h"
 
 namespace burnmark {
@@ -17,19 +18,16 @@ ProgramCore::ProgramCore(AppState& state, CorePorts ports, const MainSettings& s
       frame_(failure_, device_, options_, buffer_, fuseMap_, link_, page_, ports.messages, sounds_,
              ports.pump),
       loadFlow_(FlowContext{state.Busy, device_, options_, buffer_, ports.messages, sounds_,
-                            ports.progress, ports.pump, ports.processes, link_, frame_, downloads_,
-                            fpga_, ports.mainWindowId, &sizing_, &page_}),
+                            ports.progress, ports.pump, ports.processes, frame_, exchange_, fpga_,
+                            ports.mainWindowId, &sizing_, &page_}),
       saveFlow_(FlowContext{state.Busy, device_, options_, buffer_, ports.messages, sounds_,
-                            ports.progress, ports.pump, ports.processes, link_, frame_, downloads_,
-                            fpga_, ports.mainWindowId, &sizing_, &page_}),
+                            ports.progress, ports.pump, ports.processes, frame_, exchange_, fpga_,
+                            ports.mainWindowId, &sizing_, &page_}),
       ranges_(RangeCommandParts{state.Busy, device_, buffer_, ports.messages, ports.progress,
                                 checksum_, frame_, downloads_, link_, fpga_}),
       steps_(SourceStepParts{state, device_, options_, buffer_, fuseMap_, link_, frame_, downloads_,
                              page_, checksum_, loadFlow_, saveFlow_, ports.messages}),
-      selection_(SelectionParts{device_, ports.messages, fpga_, sizing_, buffer_, link_, checksum_,
-                                frame_, options_, state.Busy}),
-      exchange_(OptionExchangeParts{device_, options_, buffer_, link_, ports.messages, frame_,
-                                    checksum_}) {
+      selection_(SelectionParts{device_, ports.messages, fpga_, options_, state.Busy}) {
     device_.HistoryIniPath = state.HistoryIniPath();
     device_.AppDir = state.AppDir;
     sounds_.SoundOn = settings.SoundOn;
@@ -45,17 +43,18 @@ ProgramCore::ProgramCore(AppState& state, CorePorts ports, const MainSettings& s
         checksum_.ShowText(text, changed);
     };
 
-    // The selection dialog's OK and Cancel reach the main window's state here.
-    selection_.SendBufferToProgrammer = [this] { return downloads_.SendBufferToProgrammer(); };
+    // The selection dialog's OK and Cancel reach the main window's state here;
+    // the device an OK took is then set up, the program held busy as for any
+    // operation.
     selection_.DeviceTaken = [this](bool previousTypeChanged) {
-        state_.ProjectOpened = 0;
+        state_.ProjectOpened = false;
         state_.DeviceIniPath = device_.IcFileName;
         steps_.ReofferSteps(previousTypeChanged);
+        RunBusy([&] { SetUpForDevice(frame_, downloads_, sizing_, checksum_); });
     };
     selection_.SelectionCancelled = [this] { loadFlow_.LoadPending = 0; };
-    exchange_.SetBufferSender([this] { return downloads_.SendBufferToProgrammer(); });
-    simple_.SetOptionDataSender(&protectOptionSend_);
-    readBacks_.SetOptionReadBack(&readOptionBack_);
+    simple_.SetOptionExchange(&exchange_);
+    readBacks_.SetOptionExchange(&exchange_);
     // The chip option block an option-type-1 load fetched becomes the option values.
     steps_.StoreOptionWords = [this] { exchange_.StoreOptionWords(); };
 }
@@ -79,7 +78,7 @@ DeviceFacts ProgramCore::RestoreDevice(const LastDevice& last) {
     LoadDeviceIni(LoadContext());
     device_.SkipIniPathCopy = 0;
     options_.VerifyListWanted = VerifyListWantedFor(device_);
-    frame_.Run.RunReady = 1;
+    frame_.Run.RunReady = true;
     return DeviceFacts{device_.Type, device_.FuseTypeDigit, device_.HasFuseMap};
 }
 

@@ -2,12 +2,13 @@
 // field's rule, the Copy page's model, the selected device with its options,
 // the data buffer and its sizing, the operations' failure display, the FPGA
 // image, the fuse map, the programmer link over the USB transport it is
-// given, the operation frame with its families (erase, blank check and protect; the downloads; the
-// read-backs; the automatic run with Stop; the Edit area's sum), the load and
-// save flows, the Copy page's source steps and the device selection dialog's
-// state. The composition root (shell/ui/composition_root.h) builds one over
-// its ports and connects the windows to it; everything it runs is here and is
-// tested without a window.
+// given, the operation frame with its families (erase, blank check and
+// protect; the downloads; the read-backs; the automatic run with Stop; the
+// Edit area's sum) and the option-word exchange, the load and save flows,
+// the Copy page's source steps and the device selection dialog's state with
+// the set-up of the device it takes. The composition root
+// (shell/ui/composition_root.h) builds one over its ports and connects the
+// windows to it; everything it runs is here and is tested without a window.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +23,6 @@
 #include "catalogue/device_options.h"
 #include "catalogue/device_record.h"
 #include "catalogue/device_selection.h"
-#include "catalogue/option_exchange.h"
 #include "catalogue/option_pages.h"
 #include "flow/load_flow.h"
 #include "flow/process_starter.h"
@@ -36,6 +36,7 @@
 #include "operations/download_operations.h"
 #include "operations/edit_area_sum.h"
 #include "operations/operation_frame.h"
+#include "operations/option_exchange.h"
 #include "operations/read_back_operations.h"
 #include "operations/simple_operations.h"
 #include "platform/ports.h"
@@ -94,8 +95,8 @@ public:
     EditRangeCommands& Ranges() { return ranges_; }
     CopySourceSteps& Steps() { return steps_; }
     DeviceSelection& Selection() { return selection_; }
-    // The option words to and from the programmer: protect sends through it,
-    // the read's option-word tail takes ReadOptionData and StoreOptionWords.
+    // The option words to and from the programmer (protect, the read, the
+    // load and the option window's OK run it).
     OptionExchange& Exchange() { return exchange_; }
     AutomaticRun& AutoRun() { return run_; }
 
@@ -150,27 +151,6 @@ public:
     void ReleaseOnExit();
 
 private:
-    // The read's option-word tail: the read asks, the exchange does it.
-    class ReadOptionBack : public OptionReadBack {
-    public:
-        explicit ReadOptionBack(OptionExchange& exchange) : exchange_(exchange) {}
-        bool ReadOptionData() override { return exchange_.ReadOptionData(); }
-        void StoreOptionWords() override { exchange_.StoreOptionWords(); }
-
-    private:
-        OptionExchange& exchange_;
-    };
-
-    // Protect's option send: protect asks, the exchange does it.
-    class ProtectOptionSend : public OptionDataSender {
-    public:
-        explicit ProtectOptionSend(OptionExchange& exchange) : exchange_(exchange) {}
-        bool SendOptionData() override { return exchange_.SendOptionData(); }
-
-    private:
-        OptionExchange& exchange_;
-    };
-
     AppState& state_;
     Messages& messages_;
     SoundPlayer sounds_;
@@ -190,6 +170,9 @@ private:
     OperationFrame frame_;
     SimpleOperations simple_{frame_};
     DownloadOperations downloads_{frame_};
+    // The option words to and from the programmer: protect sends through it,
+    // the read and the load take the chip's words into the option values.
+    OptionExchange exchange_{frame_, downloads_, checksum_};
     ReadBackOperations readBacks_{frame_, downloads_};
     EditAreaSum editSum_{frame_, downloads_};
     LoadFlow loadFlow_;
@@ -197,9 +180,6 @@ private:
     EditRangeCommands ranges_;
     CopySourceSteps steps_;
     DeviceSelection selection_;
-    OptionExchange exchange_;
-    ProtectOptionSend protectOptionSend_{exchange_};
-    ReadOptionBack readOptionBack_{exchange_};
     AutomaticRun run_{frame_, simple_, downloads_, readBacks_};
 };
 

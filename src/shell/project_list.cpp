@@ -92,7 +92,7 @@ void ProjectPage::ListView1DblClick(std::optional<std::size_t> selectedRow) {
     if (opening->letters)
         p_.view.SetTicks(
             TicksFromProjectLetters(*opening->letters, p_.view.Ticks(), p_.view.Offered()));
-    p_.state.ProjectOpened = 1;
+    p_.state.ProjectOpened = true;
     p_.view.CopyBtnClick();
     Image15Click();
     p_.view.ShowMulti();

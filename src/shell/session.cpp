@@ -48,7 +48,7 @@ void RestoreLastSession(AppState& state, SessionView& view, const SessionWork& w
     if (device.HasFuseMap == 1 && work.CreateFuseMapEditor) {
         try {
             work.CreateFuseMapEditor();
-            state.Form2Created = 1;
+            state.Form2Created = true;
             if (work.InitFuseBuffer) work.InitFuseBuffer();
         } catch (const std::exception& e) {
             messages.MessageBox(e.what(), kExceptionTitle, MsgButtons::Ok, MsgIcon::Error);
@@ -68,11 +68,11 @@ void RestoreLastSession(AppState& state, SessionView& view, const SessionWork& w
 
 ExitAnswer AskExit(AppState& state, Messages& messages, const std::function<TickFlags()>& ticks) {
     if (state.Busy.Busy() || state.ExitGuard) return ExitAnswer::Ignored;
-    state.ExitGuard = 1;
+    state.ExitGuard = true;
     const MsgAnswer answer =
         messages.MessageBox(kExitQuestion, kExitTitle, MsgButtons::YesNo, MsgIcon::None);
     if (answer != MsgAnswer::Yes) {
-        state.ExitGuard = 0;
+        state.ExitGuard = false;
         return ExitAnswer::Cancelled;
     }
     SaveTicksAtExit(state, messages, ticks ? ticks() : TickFlags{});
@@ -80,7 +80,7 @@ ExitAnswer AskExit(AppState& state, Messages& messages, const std::function<Tick
 }
 
 void SaveTicksAtExit(AppState& state, Messages& messages, const TickFlags& ticks) {
-    state.ExitGuard = 1;
+    state.ExitGuard = true;
     // The program ends all the same: the ticks are only for the next start.
     Profile history(state.HistoryIniPath());
     ReportSettingsWrite(history.WriteString("SelectDlg", "ProcessMode", BuildProcessMode(ticks)),

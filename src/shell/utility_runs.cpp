@@ -56,17 +56,17 @@ void UtilityRuns::Repeated(UtilityRun run) {
     if (p_.state.Busy.Busy()) return;
     BusyScope busy(p_.state.Busy);
     RunState& state = p_.frame.Run;
-    state.StopFlag = 0;
+    state.StopFlag = false;
     quit_ = false;
     repeating_ = true;
     // Stop reaches the loop only through the events pumped inside it.
-    while (state.StopFlag == 0 && !quit_) {
+    while (!state.StopFlag && !quit_) {
         RunOnce(run);
         p_.pump.ProcessEvents();
     }
     repeating_ = false;
     if (!quit_ && StopHandling) StopHandling();
-    state.StopFlag = 0;
+    state.StopFlag = false;
 }
 
 void UtilityRuns::Run2_HintClick() {

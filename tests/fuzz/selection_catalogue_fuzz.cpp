@@ -3,8 +3,9 @@
 // INI/d/b.ini, which a catalogue may name in any case), then SelIcHst.ini.
 // The catalogue is read as a showing of the dialog reads it: the makers, each
 // maker's types under every filter with their counts, the panel of a few
-// types; then the dialog's own creation, the total, clicks and typing, a
-// history entry chosen, and an OK with the history ring it writes. Every
+// types; then the dialog's own creation, the total, clicks and the edits set
+// by the program, a history entry chosen, and an OK with the history ring it
+// writes. Every
 // count must be its list's size, the lists sorted and within their keys, and
 // the ring must hold what the OK says it holds; a run must finish in time
 // whatever counts the catalogue claims.
@@ -22,14 +23,10 @@
 #include <string_view>
 #include <vector>
 
-#include "buffer/data_buffer.h"
 #include "catalogue/device_selection.h"
 #include "catalogue/selection_catalogue.h"
 #include "link/fpga_image.h"
-#include "link/programmer_link.h"
 #include "platform/quiet_ports.h"
-#include "platform/sound_player.h"
-#include "platform/usb_transport.h"
 
 namespace {
 
@@ -46,8 +43,6 @@ inline void CheckAt(bool ok, int line, const char* what) {
 // The makers whose lists are read in full per input: a catalogue may claim
 // 65,535 of them, and each list is up to 65,535 entries.
 constexpr std::size_t kListedMakers = 4;
-// The data buffer is capped, as a device may ask for up to 256 MB.
-constexpr std::size_t kBufferCap = std::size_t{1} << 20;
 
 struct AppDirectory {
     std::filesystem::path root;
@@ -131,24 +126,14 @@ void CheckCatalogue(const std::string& appDir) {
 
 void CheckDialog(const std::string& appDir, std::string_view input) {
     QuietMessages messages;
-    QuietProgress progress;
-    QuietSounds silence;
     NoFailDisplay fail;
-    NoProgrammer usb;
-    SoundPlayer player(silence, messages);
     FpgaImage fpga(messages, fail);
-    BufferSizing sizing;
-    DataBuffer buffer(messages, progress, appDir + "History_1.ini", kBufferCap);
-    ProgrammerLink link(usb, messages, player, fail, fpga);
-    ChecksumDisplay checksum;
     DeviceOptions options;
     BusyState busy;
     DeviceRecord device;
     device.AppDir = appDir;
     device.HistoryIniPath = appDir + "History_1.ini";
-    buffer.SetChecksumView(&checksum);
-    DeviceSelection selection(SelectionParts{device, messages, fpga, sizing, buffer, link, checksum,
-                                             fail, options, busy});
+    DeviceSelection selection(SelectionParts{device, messages, fpga, options, busy});
 
     selection.BeginShowing();
     auto consistent = [&] {
@@ -178,14 +163,12 @@ void CheckDialog(const std::string& appDir, std::string_view input) {
             Check(listed == total);
         }
     }
-    // Typing: each prefix of a few bytes of the input, into both edits.
+    // The edits set to each prefix of a few bytes of the input.
     for (std::size_t n = 1; n <= 3 && n <= input.size(); ++n) {
-        selection.ManuEditChange(std::string(input.substr(0, n)), EditSource::Operator);
-        selection.IcTypeEditChange(std::string(input.substr(0, n)), EditSource::Operator);
+        selection.ManuEditChange(std::string(input.substr(0, n)));
+        selection.IcTypeEditChange(std::string(input.substr(0, n)));
         consistent();
     }
-    selection.ManuEditExit();
-    selection.IcTypeEditExit();
     for (const std::string& entry : std::vector<std::string>(selection.HistoryItems())) {
         selection.HistCBoxChange(entry);
         consistent();
@@ -204,7 +187,6 @@ void CheckDialog(const std::string& appDir, std::string_view input) {
         Check(device.Manufacturer == selection.Manufacturer() &&
               device.TypeNum == selection.TypeNum());
     }
-    selection.EndShowing();
 }
 
 }  // namespace

@@ -382,7 +382,7 @@ TEST_F(CopyPageTest, WhileAStepRunsOnlyStopAnswers) {
 
     EXPECT_TRUE(acted);
     EXPECT_TRUE(messages_.shown.empty()) << "the exit question was asked";
-    EXPECT_EQ(form.State().ExitGuard, 0);
+    EXPECT_FALSE(form.State().ExitGuard);
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(Executed(), std::vector<uint16_t>{OpErase});
     EXPECT_EQ(Seen(CopyStep::Erase), StepImage::Pass);
@@ -478,7 +478,7 @@ TEST_F(CopyPageTest, RunFromItsPictureRunsTheTickedStepsAndStopEndsIt) {
     sim_.ClearTrace();
     bool stopped = false;
     pump_.onProcess = [&] {
-        if (stopped || Core().Frame().Run.RunActive != 1) return;
+        if (stopped || !Core().Frame().Run.RunActive) return;
         stopped = true;
         EXPECT_TRUE(form.Busy());
         EXPECT_FALSE(Child("Run")->isEnabled());

@@ -424,7 +424,7 @@ TEST_F(FuseEditorInWindowTest, TheEditStepOpensTheEditorModallyOverTheWindow) {
     ASSERT_TRUE(core.Steps().FuseMapForNewDevice());
     EXPECT_EQ(Program().FuseEditor(), editor);
     EXPECT_EQ(form.findChildren<Tform2*>().size(), 1);
-    EXPECT_EQ(form.State().Form2Created, 1);
+    EXPECT_TRUE(form.State().Form2Created);
     EXPECT_EQ(core.Fuses().FuseAt(37), 0);
 }
 

@@ -179,7 +179,7 @@ TEST_F(MainFormTest, FramelessFixedWindowWithThePagesInPlace) {
                              "Main"})
         EXPECT_NE(Child(name), nullptr);
     EXPECT_FALSE(Box(11)->isVisible());
-    EXPECT_EQ(form.State().Run2LedFlag, 1);
+    EXPECT_TRUE(form.State().Run2LedFlag);
 }
 
 TEST_F(MainFormTest, FirstStartWritesTheDefaultDeviceAndShowsIt) {
@@ -235,7 +235,7 @@ TEST_F(MainFormTest, ExitYesSavesTheTicksAndTheNextStartRestoresThem) {
     EXPECT_FALSE(form_->isVisible());
     EXPECT_EQ(released, 1);
     for (int n = 1; n <= 5; ++n) EXPECT_FALSE(Box(n)->isEnabled()) << n;
-    EXPECT_EQ(form_->State().ExitGuard, 1);
+    EXPECT_TRUE(form_->State().ExitGuard);
 
     Start();
     EXPECT_EQ(Picture(), "..P.S");
@@ -297,10 +297,10 @@ TEST_F(MainFormTest, ADestroyedWindowEndsTheProgramAsAnExitWould) {
         {"the exit question, answered No",
          [&] {
              messages_.answers = {MsgAnswer::No};
-             form_->State().ExitGuard = 1;  // the question is open
+             form_->State().ExitGuard = true;  // the question is open
          },
          [&] {
-             form_->State().ExitGuard = 0;
+             form_->State().ExitGuard = false;
              form_->ExitClick();
          },
          1},
@@ -373,7 +373,7 @@ TEST_F(MainFormTest, ExitNoLeavesEverythingAndAsksAgain) {
     messages_.answers = {MsgAnswer::No, MsgAnswer::No};
     Click(Child("Label24"));
     EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(form.State().ExitGuard, 0);
+    EXPECT_FALSE(form.State().ExitGuard);
     EXPECT_EQ(History().ReadString("SelectDlg", "ProcessMode", ""), "+E+P");
     for (int n = 1; n <= 5; ++n) EXPECT_TRUE(Box(n)->isEnabled()) << n;
     Click(Child("Exit"));

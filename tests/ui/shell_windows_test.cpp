@@ -258,7 +258,7 @@ TEST_F(ShellWindows, TheSampleProjectListOpensARowIntoTheCopyPage) {
 
     // Opening with nothing selected does nothing.
     form.Work().ProjectOkClick();
-    EXPECT_EQ(form.State().ProjectOpened, 0);
+    EXPECT_FALSE(form.State().ProjectOpened);
 
     // Row 2: General Type 27C256 with no file, blank check, program and
     // verify: the file field says so.
@@ -293,7 +293,7 @@ TEST_F(ShellWindows, TheSampleProjectListOpensARowIntoTheCopyPage) {
     ASSERT_TRUE(lock);
     EXPECT_EQ(lock.Bytes()[0], 0x75);
     EXPECT_EQ(lock.Bytes()[14], 0xF4);
-    EXPECT_EQ(form.State().ProjectOpened, 1);
+    EXPECT_TRUE(form.State().ProjectOpened);
     EXPECT_EQ(History().ReadString("SelectDlg", "TypeNum", ""), "AT89C51");
     // Ends on the Edit area with the buffer editor, the path kept in [Temp].
     EXPECT_FALSE(Child("DumpEdit_Panel")->isHidden());
@@ -310,7 +310,7 @@ TEST_F(ShellWindows, AProjectWithAnUnknownDeviceIsRefused) {
     EXPECT_EQ(messages_.Texts(),
               std::vector<std::string>{"Device not found in the catalogue: ATMEL AT89C99"});
     EXPECT_EQ(Child<QListWidget>("SelectedType")->item(1)->text(), QStringLiteral("AT89C51"));
-    EXPECT_EQ(form.State().ProjectOpened, 0);
+    EXPECT_FALSE(form.State().ProjectOpened);
 }
 
 // ---- Utility page -------------------------------------------------------------------------
@@ -345,7 +345,7 @@ TEST_F(ShellWindows, TheLampRunsWalkTheLampsAndARepeatedRunEndsOnStop) {
     EXPECT_GT(pumps, 250);
     EXPECT_LT(pumps, 400);
     EXPECT_EQ(lamp(3), kLampDone);
-    EXPECT_EQ(Core().Frame().Run.StopFlag, 0);
+    EXPECT_FALSE(Core().Frame().Run.StopFlag);
     EXPECT_FALSE(form.Busy());
     EXPECT_EQ(std::count(sounds_.calls.begin(), sounds_.calls.end(), "error"), 2);
     EXPECT_TRUE(Trace().empty());

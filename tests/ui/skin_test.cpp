@@ -128,7 +128,7 @@ TEST_F(SkinWindowTest, ExitHighlightsShowsItsPressedLookAndRunsOnceOnRelease) {
     EXPECT_EQ(messages_.shown[0].text, "Are you sure ?");
     EXPECT_EQ(Look("Exit"), "normal");
     EXPECT_EQ(form.HotImageName(), QStringLiteral("Exit_Hint"));
-    EXPECT_EQ(form.State().ExitGuard, 0);
+    EXPECT_FALSE(form.State().ExitGuard);
 
     // The next move highlights again; the background ends it.
     MoveTo(At("Exit") + QPoint(1, 0));
@@ -245,7 +245,7 @@ TEST_F(SkinWindowTest, WhileBusyOnlyStopAnswers) {
 
 TEST_F(SkinWindowTest, TheExitQuestionHoldsTheHoverOfHelpAndExitNotOfMulti) {
     TMainForm& form = Start();
-    form.State().ExitGuard = 1;
+    form.State().ExitGuard = true;
     MoveTo(At("Help"));
     EXPECT_EQ(Look("Help"), "normal");
     MoveTo(At("Exit"));
@@ -347,7 +347,7 @@ TEST_F(SkinWindowTest, TheWindowManagersCloseGoesThroughTheExitQuestion) {
             Profile(dir_.Path() + "History_1.ini").ReadString("SelectDlg", "ProcessMode", "-"),
             c.processMode);
         EXPECT_EQ(released, c.closed ? 1 : 0);
-        EXPECT_EQ(form.State().ExitGuard, c.closed ? 1 : 0);
+        EXPECT_EQ(form.State().ExitGuard, c.closed);
         if (c.busy) form.SetBusy(false);
     }
 }

@@ -280,10 +280,8 @@ void TSelectICDialog::BuildLayout() {
         if (!rendering_ && row >= 0) model_.NumListBoxClick(row);
     });
     connect(types_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) {
-        if (!rendering_) OKBtnClick();
+        if (!rendering_) NumListBoxDblClick();
     });
-    connect(manuEdit_, &QLineEdit::editingFinished, this, [this] { model_.ManuEditExit(); });
-    connect(icTypeEdit_, &QLineEdit::editingFinished, this, [this] { model_.IcTypeEditExit(); });
 
     setTabOrder(manuEdit_, makers_);
     setTabOrder(makers_, icTypeEdit_);
@@ -337,9 +335,13 @@ void TSelectICDialog::ShowModalAt(QPoint topLeft) {
     exec();
 }
 
-void TSelectICDialog::OKBtnClick() {
+void TSelectICDialog::OKBtnClick() { CloseWhenAccepted(model_.OKBtnClick()); }
+
+void TSelectICDialog::NumListBoxDblClick() { CloseWhenAccepted(model_.NumListBoxDblClick()); }
+
+void TSelectICDialog::CloseWhenAccepted(OkEnd end) {
     // accept() ends the modality at once: only after the programmer's work.
-    if (model_.OKBtnClick() == OkEnd::Accepted) accept();
+    if (end == OkEnd::Accepted) accept();
 }
 
 void TSelectICDialog::CancelBtnClick() {
@@ -384,11 +386,6 @@ void TSelectICDialog::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) model_.BeginShowing();
     Render();
     types_->setFocus();
-}
-
-void TSelectICDialog::hideEvent(QHideEvent* event) {
-    QDialog::hideEvent(event);
-    if (!event->spontaneous()) model_.EndShowing();
 }
 
 }  // namespace burnmark

@@ -84,10 +84,12 @@ public:
     // SelectionView
     void Changed() override;
 
-    // The buttons' handlers. OK closes the dialog only after the model's
-    // OK has done all its work, the programmer's included, so that the main
-    // window takes no input meanwhile.
+    // The buttons' handlers. OK (and the type list's double click) closes
+    // the dialog only after the model's OK has done all its work, the
+    // programmer's set-up included, so that the main window takes no input
+    // meanwhile.
     void OKBtnClick();
+    void NumListBoxDblClick();
     void CancelBtnClick();
     void ConnetWEBBitBtnClick();
 
@@ -99,11 +101,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
     void BuildLayout();
     void Render();
+    void CloseWhenAccepted(OkEnd end);
 
     DeviceSelection& model_;
     DesktopWebOpener desktopOpener_;

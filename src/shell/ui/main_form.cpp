@@ -46,8 +46,8 @@ TMainForm::TMainForm(std::string appDir, Messages& messages, QWidget* parent)
     multiHint_->show();
     parameter_->setEnabled(true);
 
-    state_.ExitGuard = 0;
-    state_.Form2Created = 0;
+    state_.ExitGuard = false;
+    state_.Form2Created = false;
 }
 
 TMainForm::~TMainForm() {
@@ -99,7 +99,7 @@ void TMainForm::FormCreate(MainFormWork work) {
     work_ = std::move(work);
     qApp->installEventFilter(this);
     if (work_.LoadProjectList) work_.LoadProjectList();
-    state_.Run2LedFlag = 0;
+    state_.Run2LedFlag = false;
     // For programs outside this system that look for the window.
     Profile logo(state_.AppDir + "logo.c.ini");
     const bool written =
@@ -240,7 +240,7 @@ void TMainForm::leaveEvent(QEvent* event) {
 }
 
 bool TMainForm::SkinMouse(ImageControl& layer, SkinEvent event) {
-    return skin_.Handle(layer.objectName().toStdString(), event, state_.ExitGuard != 0);
+    return skin_.Handle(layer.objectName().toStdString(), event, state_.ExitGuard);
 }
 
 SkinLayerRef TMainForm::FindLayer(std::string_view name) {
@@ -273,7 +273,7 @@ void TMainForm::CopyBtnClick() {
     for (std::size_t box = TickErase; box <= TickProtect; ++box) tickBoxes_[box]->show();
     for (QWidget* lamp : lampPanels_) lamp->show();
     statusPanel_->show();
-    state_.Run2LedFlag = 1;
+    state_.Run2LedFlag = true;
     if (editor_) editor_->hide();
     dumpEditPanel_->hide();
     projectPanel_->hide();

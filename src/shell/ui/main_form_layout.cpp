@@ -283,7 +283,7 @@ void TMainForm::BuildCopyPage() {
     tickBoxes_[TickHiddenT] = MakeCheckBox("CheckBox11", "T", main_, row.translated(464, 0), false);
     tickBoxes_[TickHiddenT]->hide();
     connect(tickBoxes_[TickErase], &QCheckBox::clicked, this,
-            [this] { state_.Run2LedFlag = state_.Run2LedFlag ? 0 : 1; });
+            [this] { state_.Run2LedFlag = !state_.Run2LedFlag; });
 
     selectedType_ = new QListWidget(main_);
     selectedType_->setObjectName(QStringLiteral("SelectedType"));
@@ -468,7 +468,7 @@ void TMainForm::BuildUtilityPage() {
         MakeCheckBox("CheckBox7", "With Bug List", utilityPanel_, QRect(328, 124, 100, 18), false);
     for (QCheckBox* box : {checkBox6_, checkBox7_})
         connect(box, &QCheckBox::clicked, this,
-                [this] { state_.Run2LedFlag = state_.Run2LedFlag ? 0 : 1; });
+                [this] { state_.Run2LedFlag = !state_.Run2LedFlag; });
 
     BuildUtilityRuns();
 }

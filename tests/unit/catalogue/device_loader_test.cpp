@@ -63,7 +63,6 @@ TEST_P(LoaderStopTest, StopsAtTheBadKeyAndKeepsTheRest) {
     EXPECT_EQ(messages.Texts(), c.messages);
     for (const auto& shown : messages.shown) EXPECT_TRUE(shown.plain);
     EXPECT_FALSE(record.DeviceValid);
-    EXPECT_FALSE(MakeSetupDevice(record, false).deviceValid);
     c.check(record);
 }
 
@@ -255,8 +254,7 @@ TEST_F(CatalogueFixture, FpgaImageFollowsTheDevice) {
               DeviceLoadResult::FpgaMissing);
     EXPECT_EQ(messages.Texts(), Texts{"No found NONE.BIN"});
     EXPECT_EQ(fpga.Data()[0], 0x5A);
-    SetupDevice facts = MakeSetupDevice(record, false);
-    EXPECT_TRUE(facts.fpgaFileMissing);
+    EXPECT_NE(record.FpgaFileMissing, 0);
     EXPECT_TRUE(record.DeviceValid);
     EXPECT_EQ(DeviceSizeOf(record).DeviceBytes, 0x100FFu);
     EXPECT_TRUE(DeviceSizeOf(record).HasExtArea);
@@ -275,11 +273,8 @@ TEST_F(CatalogueFixture, FpgaImageFollowsTheDevice) {
               DeviceLoadResult::Loaded);
     EXPECT_EQ(fpga.Data()[9], 0x11);
     EXPECT_EQ(fpga.Data()[10], 0xFF);
-    facts = MakeSetupDevice(record, true);
-    EXPECT_FALSE(facts.fpgaFileMissing);
-    EXPECT_TRUE(facts.deviceValid);
-    EXPECT_TRUE(facts.firstSetupSelected);
-    EXPECT_EQ(facts.paramBlock.data(), record.DeviceParamBlock.Sent().data());
+    EXPECT_EQ(record.FpgaFileMissing, 0);
+    EXPECT_TRUE(record.DeviceValid);
     EXPECT_EQ(DeviceSizeOf(record).DeviceBytes, 0x8000u);
 }
 
@@ -314,7 +309,6 @@ TEST_F(CatalogueFixture, FpgaNamesStayInTheFpgaFolder) {
         } else {
             EXPECT_EQ(messages.Texts(), Texts{"[DE_48ExternValue]-UserWav item error"});
             EXPECT_EQ(record.FpgaFileMissing, 1);
-            EXPECT_TRUE(MakeSetupDevice(record, false).fpgaFileMissing);
         }
     }
 }
@@ -383,7 +377,6 @@ TEST_F(CatalogueFixture, UnreadableFpgaFileKeepsTheDeviceButNotItsImage) {
     EXPECT_NE(r, DeviceLoadResult::Loaded);
     EXPECT_TRUE(record.DeviceValid);
     EXPECT_EQ(record.FpgaFileMissing, 1);
-    EXPECT_TRUE(MakeSetupDevice(record, false).fpgaFileMissing);
 }
 
 // An FPGA image whose block cannot be had, as when memory runs out.
@@ -409,7 +402,6 @@ TEST_F(CatalogueFixture, FailedFpgaReadMarksTheImageMissing) {
     EXPECT_EQ(record.BRAND, "NEWCO");
     EXPECT_EQ(record.FpgaFileMissing, 1);
     EXPECT_TRUE(record.DeviceValid);
-    EXPECT_TRUE(MakeSetupDevice(record, false).fpgaFileMissing);
 }
 
 // ---- Number forms -------------------------------------------------------------------

@@ -1,7 +1,8 @@
 // The selection dialog's state and handlers on a copy of the sample
 // catalogue: the start from the history, selection by list and by edit, the
 // history box, the web button, and the OK and Cancel with what they write,
-// load and send to the simulated programmer.
+// load and hand on. The set-up of the device an OK took is the operations'
+// (unit/operations/device_set_up_test.cpp).
 #include "catalogue/device_selection.h"
 
 #include <gtest/gtest.h>
@@ -14,14 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "link/programmer_requests.h"
+#include "link/fpga_image.h"
 #include "platform/profile.h"
 #include "platform/settings_report.h"
 #include "support/child_process.h"
-#include "support/fake_checksum_field.h"
 #include "support/fake_ports.h"
 #include "support/file_reads.h"
-#include "support/simulated_programmer.h"
 #include "support/temp_dir.h"
 
 namespace burnmark::testing {
@@ -52,12 +51,6 @@ protected:
         fs::copy(BURNMARK_SAMPLE_DIR, dir.Path(), fs::copy_options::recursive);
         device.AppDir = dir.Path();
         device.HistoryIniPath = dir.Path() + "History_1.ini";
-        buffer.SetChecksumView(&checksum);
-        checksum.SetField(&field);
-        selection.SendBufferToProgrammer = [this] {
-            ++downloads;
-            return downloadWorks;
-        };
         selection.DeviceTaken = [this](bool previous) { taken.push_back(previous); };
         selection.SelectionCancelled = [this] { ++cancels; };
     }
@@ -77,6 +70,13 @@ protected:
         ASSERT_NE(t, types.end()) << type;
         selection.NumListBoxClick(static_cast<int>(t - types.begin()));
     }
+    // Two makers more: EMPTYCO lists no type, BLANKCO one without a name.
+    void AddMakers() {
+        std::string select = dir.Read("Select.ini");
+        select.replace(select.find("Value=5"), 7, "Value=7\r\n0006=EMPTYCO\r\n0007=BLANKCO");
+        dir.Write("Select.ini",
+                  select + "\r\n[EMPTYCO]\r\nValue=0\r\n[BLANKCO]\r\nValue=1\r\n0001=\r\n");
+    }
     OkEnd Choose(const std::string& maker, const std::string& type) {
         Pick(maker, type);
         return selection.OKBtnClick();
@@ -85,23 +85,11 @@ protected:
     TempDir dir;
     DeviceRecord device;
     FakeMessages messages;
-    FakeSounds sounds;
-    FakeProgress progress;
     FakeFailDisplay fail;
-    SimulatedProgrammer sim;
-    SoundPlayer player{sounds, messages};
     FpgaImage fpga{messages, fail};
-    BufferSizing sizing;
-    DataBuffer buffer{messages, progress, dir.Path() + "History_1.ini"};
-    ProgrammerLink link{sim, messages, player, fail, fpga};
-    RecordingField field;
-    ChecksumDisplay checksum;
     DeviceOptions options;
     BusyState busy;
-    DeviceSelection selection{SelectionParts{device, messages, fpga, sizing, buffer, link, checksum,
-                                             fail, options, busy}};
-    int downloads = 0;
-    bool downloadWorks = true;
+    DeviceSelection selection{SelectionParts{device, messages, fpga, options, busy}};
     std::vector<bool> taken;
     int cancels = 0;
 };
@@ -181,17 +169,16 @@ TEST_F(DeviceSelectionTest, AShowingReadsTheCatalogueOnceAndTheNextOnlyWhatChang
     const std::optional<uint64_t> start = BytesReadSoFar();
     if (!start) GTEST_SKIP() << "the kernel does not count the bytes read";
     selection.BeginShowing();
-    selection.ManuEditChange("VALEMICRO", EditSource::Program);
+    selection.ManuEditChange("VALEMICRO");
     const Names mpu = {"VM87X54", "VM89E58", "VM89X52"};
     EXPECT_EQ(selection.Types(), mpu);
     const uint64_t shown = *BytesReadSoFar();
     EXPECT_GE(shown - *start, large);
     // Neither the OK nor the next showing and its filter read the catalogue again.
     EXPECT_EQ(selection.OKBtnClick(), OkEnd::Accepted);
-    selection.EndShowing();
     selection.BeginShowing();
-    selection.ManuEditChange("ATMEL", EditSource::Program);
-    selection.ManuEditChange("VALEMICRO", EditSource::Program);
+    selection.ManuEditChange("ATMEL");
+    selection.ManuEditChange("VALEMICRO");
     EXPECT_EQ(selection.Types(), mpu);
     EXPECT_LT(*BytesReadSoFar() - shown, large);
     // Changed while the dialog shows: a type added, another no longer MPU.
@@ -202,14 +189,13 @@ TEST_F(DeviceSelectionTest, AShowingReadsTheCatalogueOnceAndTheNextOnlyWhatChang
     std::string device = dir.Read("INI/VALEMICRO/VM89E58.INI");
     device.replace(device.find("Type=MPU"), 8, "Type=PLD");
     dir.Write("INI/VALEMICRO/VM89E58.INI", device);
-    selection.ManuEditChange("ATMEL", EditSource::Program);
-    selection.ManuEditChange("VALEMICRO", EditSource::Program);
+    selection.ManuEditChange("ATMEL");
+    selection.ManuEditChange("VALEMICRO");
     EXPECT_EQ(selection.Types(), mpu);
     // The next showing reads them.
-    selection.EndShowing();
     selection.BeginShowing();
-    selection.ManuEditChange("ATMEL", EditSource::Program);
-    selection.ManuEditChange("VALEMICRO", EditSource::Program);
+    selection.ManuEditChange("ATMEL");
+    selection.ManuEditChange("VALEMICRO");
     EXPECT_EQ(selection.Types(), (Names{"VM87X54", "VM89X52", "VMNEW"}));
 }
 
@@ -241,8 +227,7 @@ TEST_F(DeviceSelectionTest, AnUnreadableCatalogueSaysSoOnceAShowing) {
         fs::remove(path);
         c.make();
         WaitUntilSettled({path});  // old enough to be kept, were it read
-        DeviceSelection fresh{SelectionParts{device, messages, fpga, sizing, buffer, link, checksum,
-                                             fail, options, busy}};
+        DeviceSelection fresh{SelectionParts{device, messages, fpga, options, busy}};
         messages.Clear();
         for (int showing = 1; showing <= 2; ++showing) {
             fresh.BeginShowing();
@@ -253,7 +238,6 @@ TEST_F(DeviceSelectionTest, AnUnreadableCatalogueSaysSoOnceAShowing) {
             EXPECT_TRUE(fresh.Makers().empty());
             EXPECT_TRUE(fresh.Types().empty());
             EXPECT_EQ(messages.Texts(), Names(static_cast<std::size_t>(showing), c.text));
-            fresh.EndShowing();
         }
         fs::remove(path);
         dir.Write("Select.ini", sample);
@@ -292,7 +276,7 @@ TEST_F(DeviceSelectionTest, TheFilterComesFromTheSettings) {
     for (const Case& c : cases) {
         EXPECT_TRUE(History().WriteString("SelectDlg", "Type", c.type));
         selection.FormCreate();
-        selection.ManuEditChange(c.maker, EditSource::Program);
+        selection.ManuEditChange(c.maker);
         EXPECT_EQ(selection.Types(), c.types) << c.type << " " << c.maker;
     }
     // A history entry sets the filter back to all.
@@ -308,48 +292,45 @@ TEST_F(DeviceSelectionTest, TheFilterComesFromTheSettings) {
 
 // ---- Selecting ----------------------------------------------------------------------------
 
-TEST_F(DeviceSelectionTest, TypingSelectsAndLeavingTheEditShowsTheSelection) {
+// The edits take no typing: the program sets them (the history, the start),
+// and the first entry that begins with the text is selected; a text that
+// selects nothing leaves the selection, and the edit shows what is selected.
+TEST_F(DeviceSelectionTest, AnEditSetByTheProgramSelectsTheEntryItBegins) {
     selection.FormCreate();
     struct Step {
-        const char* typed;
+        const char* text;
         const char* type;  // selected afterwards
     } steps[] = {
         {"27C2", "27C256"}, {"27c25", "27C256"}, {"29", "29F040"}, {"x", "29F040"}, {"", "29F040"},
     };
     for (const Step& s : steps) {
-        selection.IcTypeEditChange(s.typed, EditSource::Operator);
-        EXPECT_EQ(selection.TypeNum(), s.type) << s.typed;
-        EXPECT_EQ(selection.IcTypeEditText(), s.typed);  // what the operator typed stays
+        selection.IcTypeEditChange(s.text);
+        EXPECT_EQ(selection.TypeNum(), s.type) << s.text;
+        EXPECT_EQ(selection.IcTypeEditText(), s.type) << s.text;
     }
-    selection.IcTypeEditExit();
-    EXPECT_EQ(selection.IcTypeEditText(), "29F040");
     EXPECT_EQ(selection.Info().SizeLabel, "SIZE : 512K x 8 ");
 
-    selection.ManuEditChange("val", EditSource::Operator);
+    selection.ManuEditChange("val");
     EXPECT_EQ(selection.Manufacturer(), "VALEMICRO");
+    EXPECT_EQ(selection.ManuEditText(), "VALEMICRO");
     EXPECT_EQ(selection.TypeNum(), "VM87X54");
     EXPECT_EQ(selection.IcTypeEditText(), "VM87X54");
     EXPECT_TRUE(selection.WebEnabled());
     EXPECT_EQ(selection.WebHint(), "VALEMICRO.url");
     EXPECT_EQ(fs::path(selection.PicturePath()).filename(), "VALEMICRO.bmp");
-    selection.ManuEditChange("valx", EditSource::Operator);
+    selection.ManuEditChange("valx");
     EXPECT_EQ(selection.Manufacturer(), "VALEMICRO");
-    selection.ManuEditExit();
     EXPECT_EQ(selection.ManuEditText(), "VALEMICRO");
-
-    // Set by the program, an edit never holds a text that selected nothing.
-    selection.IcTypeEditChange("NOPE", EditSource::Program);
+    selection.IcTypeEditChange("NOPE");
     EXPECT_EQ(selection.IcTypeEditText(), "VM87X54");
 }
 
 TEST_F(DeviceSelectionTest, AMakerWithoutTypesSelectsNoneAndOkDoesNothing) {
-    std::string select = dir.Read("Select.ini");
-    select.replace(select.find("Value=5"), 7, "Value=6\r\n0006=EMPTYCO");
-    dir.Write("Select.ini", select + "\r\n[EMPTYCO]\r\nValue=0\r\n");
+    AddMakers();
     selection.FormCreate();
     const std::string history = dir.Read("History_1.ini");
 
-    selection.ManuEditChange("EMPTYCO", EditSource::Program);
+    selection.ManuEditChange("EMPTYCO");
     EXPECT_TRUE(selection.Types().empty());
     EXPECT_EQ(selection.TypeIndex(), -1);
     EXPECT_EQ(selection.TypeNum(), "");
@@ -361,15 +342,19 @@ TEST_F(DeviceSelectionTest, AMakerWithoutTypesSelectsNoneAndOkDoesNothing) {
     EXPECT_EQ(dir.Read("History_1.ini"), history);
     EXPECT_FALSE(fs::exists(dir.Path() + "SelIcHst.ini"));
     EXPECT_TRUE(taken.empty());
-    EXPECT_TRUE(sim.Trace().empty());
 
-    // An emptied type edit is refused with its message.
-    selection.ManuEditChange("ATMEL", EditSource::Program);
-    selection.IcTypeEditChange("", EditSource::Operator);
+    // A type the catalogue lists without a name leaves the type edit empty:
+    // refused with its message.
+    selection.ManuEditChange("BLANKCO");
+    EXPECT_EQ(selection.Types(), Names{""});
+    EXPECT_EQ(selection.TypeIndex(), 0);
+    EXPECT_EQ(selection.IcTypeEditText(), "");
     EXPECT_EQ(selection.OKBtnClick(), OkEnd::NoTypeText);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, "You have not choice any Number of IC");
     EXPECT_EQ(messages.shown[0].title, "ERROR");
+    EXPECT_EQ(dir.Read("History_1.ini"), history);
+    EXPECT_TRUE(taken.empty());
 }
 
 TEST_F(DeviceSelectionTest, TheHistoryBoxSelectsOnlyItsOwnEntries) {
@@ -403,9 +388,9 @@ TEST_F(DeviceSelectionTest, TheHistoryBoxSelectsOnlyItsOwnEntries) {
 TEST_F(DeviceSelectionTest, TheWebButtonOpensTheMakersPage) {
     selection.FormCreate();
     RecordingOpener opener;
-    selection.ManuEditChange("ATMEL", EditSource::Program);
+    selection.ManuEditChange("ATMEL");
     selection.ConnetWEBBitBtnClick(opener);
-    selection.ManuEditChange("NORTHCHIP", EditSource::Program);
+    selection.ManuEditChange("NORTHCHIP");
     selection.ConnetWEBBitBtnClick(opener);
     EXPECT_EQ(opener.opened,
               (Names{"https://atmel.example.com/", "https://northchip.example.com/logic"}));
@@ -416,7 +401,7 @@ TEST_F(DeviceSelectionTest, TheWebButtonOpensTheMakersPage) {
     EXPECT_EQ(messages.Texts(), Names{"Could not create process"});
 
     messages.Clear();
-    selection.ManuEditChange("General Type", EditSource::Program);
+    selection.ManuEditChange("General Type");
     selection.ConnetWEBBitBtnClick(opener);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, "Not found any WEB name in URL Listing File.");
@@ -446,8 +431,6 @@ TEST_F(DeviceSelectionTest, OkWritesTheChoiceAndCancelOnlyItsResult) {
     EXPECT_TRUE(device.DeviceValid);
     EXPECT_EQ(device.Cancelled, 0u);
     EXPECT_EQ(options.OptionValuesSaved, 0);
-    EXPECT_EQ(sizing.BufferSize, 0x10000u);
-    EXPECT_EQ(buffer.GetBufferSize(), 0x10000u + DataBuffer::kLengthSlack);
 
     // Maker and type together say whether the device is new.
     struct Next {
@@ -555,8 +538,6 @@ TEST_F(DeviceSelectionTest, ADeviceThatDoesNotLoadLeavesTheDeviceInForceWhole) {
     const DeviceRecord before = device;
     const std::string history = dir.Read("History_1.ini");
     const std::string ring = Ring();
-    field.texts.clear();
-    sim.ClearTrace();
     taken.clear();
 
     // A definition that stops at its pulse units, one whose supply pin lies
@@ -591,160 +572,15 @@ TEST_F(DeviceSelectionTest, ADeviceThatDoesNotLoadLeavesTheDeviceInForceWhole) {
     }
     EXPECT_EQ(dir.Read("History_1.ini"), history);
     EXPECT_EQ(Ring(), ring);
+    // Nothing was handed on: the program sets nothing up.
     EXPECT_TRUE(taken.empty());
-    EXPECT_TRUE(sim.Trace().empty());
-    EXPECT_TRUE(field.texts.empty());
-}
-
-TEST_F(DeviceSelectionTest, OkSetsTheProgrammerUpAndShowsTheBufferSumOnce) {
-    selection.FormCreate();
-    ASSERT_EQ(Choose("ATMEL", "AT89C51"), OkEnd::Accepted);
-    // The parameter block and the FPGA image; nothing is executed.
-    EXPECT_EQ(sim.ParamWord(param::max_address_Low), 0x0FFF);
-    EXPECT_EQ(sim.FpgaPagesWritten(), 0xFF);
-    EXPECT_TRUE(sim.Executions().empty());
-    EXPECT_EQ(downloads, 0);
-    EXPECT_TRUE(messages.shown.empty());
-    // 4 KB of the buffer's 0xFF: red, as it differs from the field's 0.
-    EXPECT_EQ(field.texts, Names{"000FF000"});
-    EXPECT_EQ(field.highlights, std::vector<bool>{true});
-    ASSERT_EQ(Choose("ATMEL", "AT89C51"), OkEnd::Accepted);
-    EXPECT_EQ(field.highlights, (std::vector<bool>{true, false}));
-    EXPECT_FALSE(busy.Busy());
-}
-
-// The OK's sum runs from the device's start address to its last byte: with
-// a start address in bank 1 the bytes below it are left out.
-TEST_F(DeviceSelectionTest, OkSumsTheBufferFromTheStartAddress) {
-    std::string file = dir.Read("INI/GENERAL/27C1024.INI");
-    file.replace(file.find("start_address_Hi=0x0000"), 23, "start_address_Hi=0x0001");
-    file.replace(file.find("start_address_Low=0x0000"), 24, "start_address_Low=0x1234");
-    dir.Write("INI/GENERAL/27C1024.INI", file);
-    ASSERT_TRUE(buffer.SetBufferSize(0x20000));
-    ASSERT_TRUE(buffer.FillBuffer(0, 0x1FFFF, 0x01));
-    selection.FormCreate();
-    ASSERT_EQ(Choose("General Type", "27C1024"), OkEnd::Accepted);
-    ASSERT_EQ(device.StartAddress, 0x11234u);
-    // 128 KB of 0x01: the bytes 0x11234 to 0x1FFFF.
-    EXPECT_EQ(field.texts, Names{"0000EDCC"});
-}
-
-TEST_F(DeviceSelectionTest, OptionTypeOneShowsTheProgrammersChecksum) {
-    selection.FormCreate();
-    sim.OverrideStatus(OpExtractOptions, {0, 0, 0x34, 0x12});
-    ASSERT_EQ(Choose("VALEMICRO", "VM89X52"), OkEnd::Accepted);
-    EXPECT_EQ(downloads, 1);
-    ASSERT_EQ(sim.Executions().size(), 1u);
-    EXPECT_EQ(sim.Executions()[0].operation, OpExtractOptions);
-    EXPECT_EQ(field.texts, Names{"00001234"});
-    EXPECT_EQ(field.highlights, std::vector<bool>{true});
-    EXPECT_EQ(fail.count, 0);
-    EXPECT_TRUE(messages.shown.empty());
-}
-
-TEST_F(DeviceSelectionTest, OptionTypeOneStopsAtTheFirstFailingStep) {
-    struct Fault {
-        SimCallKind kind;
-        int request;
-    };
-    using Status = std::array<uint8_t, 16>;
-    struct Case {
-        const char* what;
-        std::optional<Fault> fault;
-        bool downloadWorks;
-        std::optional<Status> status;
-        int downloads, executions, fails;
-        Names texts;
-    } cases[] = {
-        // A programmer that answers but fails its set-up gets no download.
-        {"set-up", Fault{SimCallKind::BulkOut, -1}, true, std::nullopt, 0, 0, 1, {}},
-        {"download", std::nullopt, false, std::nullopt, 1, 0, 0, {}},
-        {"execute",
-         Fault{SimCallKind::VendorOut, 0x49},
-         true,
-         std::nullopt,
-         1,
-         0,
-         1,
-         {"Error 49! Command Fail"}},
-        {"status request", Fault{SimCallKind::VendorIn, 0x42}, true, std::nullopt, 1, 1, 0, {}},
-        {"status bytes", std::nullopt, true, Status{1, 0, 0x34, 0x12}, 1, 1, 1, {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        field.texts.clear();
-        messages.Clear();
-        fail.count = 0;
-        downloads = 0;
-        sim.ClearFaults();
-        downloadWorks = c.downloadWorks;
-        if (c.fault) sim.InjectFault(c.fault->kind, 1, SimFault::Fail, c.fault->request);
-        if (c.status) sim.OverrideStatus(OpExtractOptions, *c.status);
-        const std::size_t executionsBefore = sim.Executions().size();
-        selection.FormCreate();
-        ASSERT_EQ(Choose("VALEMICRO", "VM89X52"), OkEnd::Accepted);
-        EXPECT_EQ(downloads, c.downloads);
-        EXPECT_EQ(sim.Executions().size() - executionsBefore, std::size_t(c.executions));
-        EXPECT_EQ(fail.count, c.fails);
-        EXPECT_EQ(messages.Texts(), c.texts);
-        EXPECT_TRUE(field.texts.empty());  // the checksum field keeps its value
-    }
-}
-
-TEST_F(DeviceSelectionTest, AMissingFpgaFileSendsNothingButTheBufferSumIsShown) {
-    struct Case {
-        const char* maker;
-        const char* type;
-        const char* image;
-        Names sum;  // what the checksum field shows
-    } cases[] = {
-        // The programmer's checksum needs the programmer: none.
-        {"VALEMICRO", "VM89X52", "MCUOPT.BIN", {}},
-        // The buffer's sum over the device's 32 KB is the program's own.
-        {"General Type", "27C256", "MEM8.BIN", {ChecksumDisplay::Format(0x8000 * 0x5A)}},
-    };
-    selection.FormCreate();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.type);
-        ASSERT_EQ(Choose("ATMEL", "AT89C51"), OkEnd::Accepted);  // its image is in place
-        sim.ClearTrace();
-        field.texts.clear();
-        messages.Clear();
-        downloads = 0;
-        {
-            BufferLock lock = buffer.GetBufferHandle();
-            std::fill(lock.data(), lock.data() + lock.size(), 0x5A);
-        }
-        const std::string image = dir.Path() + "FPGA/" + c.image;
-        const std::string kept = dir.Read(std::string("FPGA/") + c.image);
-        fs::remove(image);
-        ASSERT_EQ(Choose(c.maker, c.type), OkEnd::Accepted);
-        EXPECT_EQ(messages.Texts(), Names{std::string("No found ") + c.image});
-        // The device is chosen, but neither the set-up (with the image of the
-        // device before) nor the download and execute go out.
-        EXPECT_EQ(device.TypeNum, c.type);
-        EXPECT_NE(device.FpgaFileMissing, 0);
-        EXPECT_EQ(History().ReadString("SelectDlg", "TypeNum", ""), c.type);
-        EXPECT_TRUE(sim.Trace().empty());
-        EXPECT_EQ(downloads, 0);
-        EXPECT_EQ(field.texts, c.sum);
-        EXPECT_TRUE(device.TypeChanged);
-
-        // The device keeps its definition: chosen again, it is the same type,
-        // and the load says again what it misses.
-        messages.Clear();
-        ASSERT_EQ(Choose(c.maker, c.type), OkEnd::Accepted);
-        EXPECT_FALSE(device.TypeChanged);
-        EXPECT_EQ(messages.Texts(), Names{std::string("No found ") + c.image});
-        EXPECT_TRUE(sim.Trace().empty());
-        dir.Write(std::string("FPGA/") + c.image, kept);
-    }
 }
 
 TEST_F(DeviceSelectionTest, EveryOkIsTheDialogsAnswerEvenWhenItRefuses) {
     std::string bad = dir.Read("INI/GENERAL/27C256.INI");
     bad.replace(bad.find("program_pulse_unit=uS"), 21, "program_pulse_unit=us");
     dir.Write("INI/GENERAL/27C256.INI", bad);
+    AddMakers();
     selection.FormCreate();
     struct Case {
         const char* what;
@@ -752,14 +588,13 @@ TEST_F(DeviceSelectionTest, EveryOkIsTheDialogsAnswerEvenWhenItRefuses) {
         std::function<void()> prepare;
     } cases[] = {
         {"no type", OkEnd::NoType, [&] { selection.TypeGroupClick(1); }},  // General Type: none
-        {"empty edit", OkEnd::NoTypeText,
-         [&] { selection.IcTypeEditChange("", EditSource::Operator); }},
+        {"empty edit", OkEnd::NoTypeText, [&] { selection.ManuEditChange("BLANKCO"); }},
         {"definition refused", OkEnd::LoadFailed, [&] { Pick("General Type", "27C256"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         selection.TypeGroupClick(0);
-        selection.ManuEditChange("General Type", EditSource::Program);
+        selection.ManuEditChange("General Type");
         ASSERT_TRUE(selection.CancelBtnClick());
         options.OptionValuesSaved = 1;
         c.prepare();
@@ -767,22 +602,6 @@ TEST_F(DeviceSelectionTest, EveryOkIsTheDialogsAnswerEvenWhenItRefuses) {
         EXPECT_EQ(device.Cancelled, 0u);
         EXPECT_EQ(options.OptionValuesSaved, 0);
     }
-}
-
-TEST_F(DeviceSelectionTest, WithoutAProgrammerOnlyOptionTypeOneSaysSo) {
-    sim.ClearSlots();
-    selection.FormCreate();
-    ASSERT_EQ(Choose("ATMEL", "AT89C51"), OkEnd::Accepted);
-    EXPECT_TRUE(messages.shown.empty());
-    EXPECT_EQ(fail.count, 0);
-    EXPECT_EQ(field.texts, Names{"000FF000"});
-
-    field.texts.clear();
-    ASSERT_EQ(Choose("VALEMICRO", "VM89X52"), OkEnd::Accepted);
-    EXPECT_EQ(messages.Texts(), Names{link.HardwareMissingMessage});
-    EXPECT_EQ(fail.count, 1);
-    EXPECT_EQ(downloads, 0);
-    EXPECT_TRUE(field.texts.empty());
 }
 
 TEST_F(DeviceSelectionTest, NothingAnswersWhileAnOkIsAtWork) {
@@ -793,7 +612,7 @@ TEST_F(DeviceSelectionTest, NothingAnswersWhileAnOkIsAtWork) {
     EXPECT_FALSE(selection.CancelBtnClick());
     EXPECT_EQ(device.Cancelled, 0u);
     EXPECT_EQ(cancels, 0);
-    EXPECT_TRUE(sim.Trace().empty());
+    EXPECT_TRUE(taken.empty());
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "operations/copy_page_model.h"
 #include "operations/download_operations.h"
 #include "operations/operation_frame.h"
+#include "operations/option_exchange.h"
 #include "platform/profile.h"
 #include "support/fake_ports.h"
 #include "support/flow_fakes.h"
@@ -91,13 +92,19 @@ protected:
     DeviceLoadContext LoadContext() { return DeviceLoadContext{device, messages, fpga}; }
 
     FlowContext Context() {
-        return FlowContext{busy,      device,
-                           options,   buffer,
-                           messages,  player,
-                           progress,  pump,
-                           processes, link,
-                           frame,     downloads,
-                           fpga,      [] { return uint64_t{0x5A00017}; }};
+        return FlowContext{busy,
+                           device,
+                           options,
+                           buffer,
+                           messages,
+                           player,
+                           progress,
+                           pump,
+                           processes,
+                           frame,
+                           exchange,
+                           fpga,
+                           [] { return uint64_t{0x5A00017}; }};
     }
 
     std::vector<uint8_t> Bytes(uint32_t at, std::size_t count) {
@@ -139,6 +146,8 @@ protected:
     OperationFrame frame{failure, device, options,  buffer, fuseMap,
                          link,    page,   messages, player, pump};
     DownloadOperations downloads{frame};
+    ChecksumDisplay checksum;
+    OptionExchange exchange{frame, downloads, checksum};
 };
 
 }  // namespace burnmark::testing

@@ -22,6 +22,7 @@
 #include "operations/download_operations.h"
 #include "operations/edit_area_sum.h"
 #include "operations/operation_frame.h"
+#include "operations/option_exchange.h"
 #include "operations/read_back_operations.h"
 #include "operations/simple_operations.h"
 #include "support/fake_checksum_field.h"
@@ -267,6 +268,8 @@ public:
     TestFrame frame;
     SimpleOperations simple{frame};
     DownloadOperations downloads{frame};
+    // Wired only where a test asks for the option words (SetOptionExchange).
+    OptionExchange exchange{frame, downloads, checksum};
     ReadBackOperations readBacks{frame, downloads};
     EditAreaSum editSum{frame, downloads};
     AutomaticRun run{frame, simple, downloads, readBacks};

@@ -11,6 +11,7 @@
 #include "fusemap/jedec.h"
 #include "operation_rig.h"
 #include "operations/chip_transfer.h"
+#include "platform/profile.h"
 
 namespace burnmark::testing {
 namespace {
@@ -19,18 +20,15 @@ uint32_t ByteSum(const std::vector<uint8_t>& bytes) {
     return std::accumulate(bytes.begin(), bytes.end(), uint32_t{0});
 }
 
-// Fakes the option pages' side of a read.
-class RecordingReadBack : public OptionReadBack {
-public:
-    bool ReadOptionData() override {
-        ++reads;
-        return readSucceeds;
-    }
-    void StoreOptionWords() override { ++stores; }
-    int reads = 0;
-    int stores = 0;
-    bool readSucceeds = true;
-};
+// How often the option words the programmer derived were fetched (0x0B80).
+int OptionWordReads(const OperationRig& rig) {
+    const std::vector<std::string> lines = rig.sim.TraceLines();
+    return static_cast<int>(std::count(lines.begin(), lines.end(), "out 46 0B80 0080"));
+}
+
+std::string Stored(const OperationRig& rig, const std::string& key) {
+    return Profile(rig.dir.Path() + "temp.ini").ReadString(kOptionStoreSection, key, "<missing>");
+}
 
 struct ReadShape {
     const char* name;
@@ -309,8 +307,10 @@ TEST(ReadTest, OptionTypeOneShowsTheChipsChecksumAndTakesItsOptionBlock) {
         OperationRig rig;
         rig.UseDevice({width, 0, 0x0FFF, 0, 0x00FF});
         rig.device.FuseTypeDigit = 1;
-        RecordingReadBack readBack;
-        rig.readBacks.SetOptionReadBack(&readBack);
+        // One check box, whose value is option word 0.
+        rig.device.Menu = "OPTION\\TEST.INI";
+        rig.dir.Write("OPTION/TEST.INI", "[CurrentUserPage_0]\r\nComponentTotal=1\r\n");
+        rig.readBacks.SetOptionExchange(&rig.exchange);
         rig.FillChipPattern();
         for (std::size_t i = 0; i < 256; ++i)
             rig.sim.Chip().chipOptionBlock[i] = static_cast<uint8_t>(i ^ 0x5C);
@@ -323,8 +323,9 @@ TEST(ReadTest, OptionTypeOneShowsTheChipsChecksumAndTakesItsOptionBlock) {
         EXPECT_EQ(rig.field.texts.back(), ChecksumDisplay::Format(chipSum));
         EXPECT_EQ(rig.options.ChipOptionWords[0], 0x5D5C);
         EXPECT_EQ(rig.options.ChipOptionWords[127], 0xA3A2);
-        EXPECT_EQ(readBack.stores, 1);
-        EXPECT_EQ(readBack.reads, 0);
+        // The block's words are the option values now; no other words are fetched.
+        EXPECT_EQ(Stored(rig, "Page0Com0Set"), "23900");
+        EXPECT_EQ(OptionWordReads(rig), 0);
 
         // A block that does not arrive whole leaves the words as they were.
         rig.sim.Chip().chipOptionBlock.fill(0x11);
@@ -332,7 +333,7 @@ TEST(ReadTest, OptionTypeOneShowsTheChipsChecksumAndTakesItsOptionBlock) {
         EXPECT_FALSE(rig.readBacks.readClick());
         EXPECT_EQ(rig.messages.Texts(), std::vector<std::string>{kErrBlockReadData});
         EXPECT_EQ(rig.options.ChipOptionWords[0], 0x5D5C);
-        EXPECT_EQ(readBack.stores, 1);
+        EXPECT_EQ(Stored(rig, "Page0Com0Set"), "23900");
     }
 }
 
@@ -374,7 +375,7 @@ TEST(ReadTest, OptionWordTailRunsAfterAGoodReadOnlyAndTakesTheWordsOnAPass) {
         bool wired;
         std::function<void(OperationRig&)> arrange;
         int extracts;  // OpExtractOptions executions
-        int reads;     // read-backs asked of the option pages
+        int reads;     // fetches of the option words the programmer derived
         bool ok;
         std::vector<std::string> messages;
     };
@@ -428,15 +429,14 @@ TEST(ReadTest, OptionWordTailRunsAfterAGoodReadOnlyAndTakesTheWordsOnAPass) {
         SCOPED_TRACE(c.name);
         OperationRig rig;
         rig.device.FuseTypeDigit = c.fuseType;
-        RecordingReadBack readBack;
-        if (c.wired) rig.readBacks.SetOptionReadBack(&readBack);
+        if (c.wired) rig.readBacks.SetOptionExchange(&rig.exchange);
         c.arrange(rig);
         EXPECT_EQ(rig.readBacks.readClick(), c.ok);
         int extracts = 0;
         for (const SimExecution& e : rig.sim.Executions())
             extracts += e.operation == OpExtractOptions;
         EXPECT_EQ(extracts, c.extracts);
-        EXPECT_EQ(readBack.reads, c.reads);
+        EXPECT_EQ(OptionWordReads(rig), c.reads);
         EXPECT_EQ(rig.messages.Texts(), c.messages);
         EXPECT_EQ(rig.frame.Run.ReadOkFlag, c.ok);
         EXPECT_EQ(rig.FailSounds(), c.ok ? 0 : 1);
@@ -445,13 +445,13 @@ TEST(ReadTest, OptionWordTailRunsAfterAGoodReadOnlyAndTakesTheWordsOnAPass) {
         }
     }
 
-    // A read-back that fails fails the read.
+    // A fetch of the words that fails fails the read.
     OperationRig rig;
     rig.device.FuseTypeDigit = 3;
-    RecordingReadBack readBack;
-    readBack.readSucceeds = false;
-    rig.readBacks.SetOptionReadBack(&readBack);
+    rig.readBacks.SetOptionExchange(&rig.exchange);
+    rig.sim.InjectFault(SimCallKind::VendorOut, 1, SimFault::Fail, CmdBlockRead);
     EXPECT_FALSE(rig.readBacks.readClick());
+    EXPECT_EQ(rig.messages.Texts(), std::vector<std::string>{kErrBlockRead});
     EXPECT_FALSE(rig.frame.Run.ReadOkFlag);
 }
 

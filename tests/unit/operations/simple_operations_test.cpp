@@ -171,35 +171,33 @@ TEST(SimpleProgressTest, EachOperationMovesTheStepBarThroughItsOwnPositions) {
     }
 }
 
-// The option-page window's send reports its own failures (through its link);
-// a chip whose option words did not arrive is not protected: the step fails
-// there, with one failure sound, and nothing further goes out. A send that
-// worked lets protect run to its pass.
+// Protect sends the option values through the exchange first, which reports
+// its own failures; a chip whose option words did not arrive, or would carry
+// values nobody chose, is not protected: the step fails there, with one
+// failure sound, and nothing further goes out. A send that worked lets
+// protect run to its pass, the words written a second time by protect itself.
 TEST(ProtectTest, AFailedOptionSendEndsProtectThere) {
     for (bool sendWorks : {true, false}) {
         SCOPED_TRACE(sendWorks);
         OperationRig rig;
-        struct Sender : OptionDataSender {
-            Sender(OperationFrame& f, bool works) : frame(f), works(works) {}
-            bool SendOptionData() override {
-                ++sends;
-                if (!works) frame.ShowOperationFail();
-                return works;
-            }
-            OperationFrame& frame;
-            bool works;
-            int sends = 0;
-        } sender(rig.frame, sendWorks);
-        rig.simple.SetOptionDataSender(&sender);
+        rig.simple.SetOptionExchange(&rig.exchange);
+        // One check box; a store that missed its last write refuses the send.
+        rig.device.Menu = "OPTION\\TEST.INI";
+        rig.dir.Write("OPTION/TEST.INI", "[CurrentUserPage_0]\r\nComponentTotal=1\r\n");
+        rig.options.StoreBehind = !sendWorks;
 
         EXPECT_EQ(rig.simple.ProtectDevice(OperationMode::Ready), sendWorks);
-        EXPECT_EQ(sender.sends, 1);
+        const std::vector<std::string> lines = rig.sim.TraceLines();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "out 47 0B80 0080"), sendWorks ? 2 : 0);
         EXPECT_EQ(rig.Executed(OpProtect).size(), sendWorks ? 1u : 0u);
         if (sendWorks) {
             EXPECT_EQ(rig.page.Status(), StatusLook::Passed);
             EXPECT_EQ(rig.page.Top(CopyStep::Secur), StepImage::Pass);
             EXPECT_EQ(rig.FailSounds(), 0);
+            EXPECT_TRUE(rig.messages.shown.empty());
         } else {
+            EXPECT_EQ(rig.messages.Texts(),
+                      std::vector<std::string>{OptionStoreBehindText(rig.dir.Path() + "temp.ini")});
             EXPECT_EQ(rig.FailSounds(), 1);
             EXPECT_EQ(rig.page.Status(), StatusLook::Failed);
             EXPECT_EQ(rig.page.Top(CopyStep::Secur), StepImage::Fail);

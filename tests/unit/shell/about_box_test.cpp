@@ -128,9 +128,9 @@ TEST_F(AboutCommand, WithoutAProgrammerOrAnAnswerTheBoxSaysNotAvailable) {
 
 TEST_F(AboutCommand, IgnoredWhileTheExitQuestionIsOpenOrTheProgramIsBusy) {
     FakeAboutBox box;
-    state.ExitGuard = 1;
+    state.ExitGuard = true;
     EXPECT_EQ(Help(box), AboutEnd::Ignored);
-    state.ExitGuard = 0;
+    state.ExitGuard = false;
     {
         BusyScope busy(state.Busy);
         EXPECT_EQ(Help(box), AboutEnd::Ignored);

@@ -67,7 +67,7 @@ TEST_F(ProgramCoreTest, TheRestoreLoadsTheLastDeviceKeepingItsPath) {
         SCOPED_TRACE(c.type);
         Select(c.maker, c.type);
         core->Options().OptionValuesSaved = 1;
-        core->Frame().Run.RunReady = 0;
+        core->Frame().Run.RunReady = false;
         // The record names another file: the restore's path is the one loaded.
         core->Device().IcFileName = Stored("GENERAL\\27C256.INI");
 
@@ -82,7 +82,7 @@ TEST_F(ProgramCoreTest, TheRestoreLoadsTheLastDeviceKeepingItsPath) {
         EXPECT_EQ(device.HasFuseMap, c.fuseMap);
         EXPECT_EQ(core->Options().OptionValuesSaved, 0);
         EXPECT_EQ(core->Options().VerifyListWanted, c.verifyList);
-        EXPECT_EQ(core->Frame().Run.RunReady, 1);
+        EXPECT_TRUE(core->Frame().Run.RunReady);
     }
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_TRUE(sim.Trace().empty());
@@ -263,7 +263,7 @@ TEST_F(ProgramCoreTest, OneFuseMapEditorFollowsEachNewLogicDevice) {
 
     core->RestoreDevice(Stored("NORTHCHIP\\NC16L8.INI"));
     ASSERT_TRUE(core->Steps().FuseMapForNewDevice());
-    EXPECT_EQ(state.Form2Created, 1);
+    EXPECT_TRUE(state.Form2Created);
     EXPECT_EQ(core->Steps().FuseEditor(), &editor);
     ASSERT_TRUE(core->Fuses().HasBlock());
     EXPECT_TRUE(core->Fuses().SetFuse(3, 1));
@@ -281,7 +281,7 @@ TEST_F(ProgramCoreTest, OneFuseMapEditorFollowsEachNewLogicDevice) {
     // A data device: the map goes, the window stays and shows none.
     core->RestoreDevice(Stored("ATMEL\\AT89C51.INI"));
     ASSERT_TRUE(core->Steps().FuseMapForNewDevice());
-    EXPECT_EQ(state.Form2Created, 0);
+    EXPECT_FALSE(state.Form2Created);
     EXPECT_FALSE(core->Fuses().HasBlock());
     EXPECT_EQ(editor.rebinds, 3);
     core->Steps().EditStepClick();
@@ -295,7 +295,7 @@ TEST_F(ProgramCoreTest, ALogicDeviceWithoutItsEditorSaysSoAtEachStep) {
     core->RestoreDevice(Stored("NORTHCHIP\\NC16L8.INI"));
     core->Steps().MakeFuseMapEditor = []() -> FuseMapEditor* { throw std::bad_alloc(); };
     EXPECT_FALSE(core->Steps().FuseMapForNewDevice());
-    EXPECT_EQ(state.Form2Created, 0);
+    EXPECT_FALSE(state.Form2Created);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, kFuseEditorMissingText);
 
@@ -549,7 +549,7 @@ TEST_F(ProgramCoreTest, TheParametersControlOpensWhatTheDeviceHas) {
         BusyScope busy(state.Busy);
         EXPECT_EQ(core->OptionWindowToShow(), OptionWindowChoice::Nothing);
     }
-    state.ExitGuard = 1;
+    state.ExitGuard = true;
     EXPECT_EQ(core->OptionWindowToShow(), OptionWindowChoice::Nothing);
 }
 
@@ -686,7 +686,7 @@ TEST_F(ProgramCoreTest, TheRunHoldsTheProgramBusyAndOnlyStopActsMeanwhile) {
     core->Steps().ShowCopyPage = [&] { copyPageShown = true; };
     bool during = false;
     pump.onProcess = [&] {
-        if (during || core->Frame().Run.RunActive != 1) return;
+        if (during || !core->Frame().Run.RunActive) return;
         during = true;
         EXPECT_TRUE(state.Busy.Busy());
         core->RunClick();     // no second run

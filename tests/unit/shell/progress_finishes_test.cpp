@@ -178,8 +178,8 @@ protected:
                 break;
             case Action::SelectionOk: {
                 DeviceSelection& s = core->Selection();
-                s.ManuEditChange("ATMEL", EditSource::Program);
-                s.IcTypeEditChange("AT89C51", EditSource::Program);
+                s.ManuEditChange("ATMEL");
+                s.IcTypeEditChange("AT89C51");
                 EXPECT_EQ(s.OKBtnClick(), OkEnd::Accepted);
                 break;
             }

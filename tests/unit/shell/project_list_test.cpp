@@ -197,7 +197,7 @@ TEST_F(ProjectOpen, OpeningSelectsTheDeviceLoadsTheFileAndTicks) {
     EXPECT_EQ(loadPath, file);
     // The ticks, the flag and the path kept in [Temp].
     EXPECT_EQ(view.ticks, (TickFlags{false, true, true, false, false, false}));
-    EXPECT_EQ(state.ProjectOpened, 1);
+    EXPECT_TRUE(state.ProjectOpened);
     EXPECT_EQ(Profile(dir.Path() + kProjectFileName).ReadString("Temp", "Source", ""), file);
     // The device's information as after the Type step, then the load's own
     // reports: the device choice shows no sum box.
@@ -229,9 +229,9 @@ TEST_F(ProjectOpen, EverySampleProjectOpensItsDevice) {
         const ProjectEntry entry = page.List().Rows()[row];
         if (!PlanProjectOpening(entry)) continue;
         SCOPED_TRACE(entry.ID);
-        state.ProjectOpened = 0;
+        state.ProjectOpened = false;
         page.ListView1DblClick(row);
-        EXPECT_EQ(state.ProjectOpened, 1);
+        EXPECT_TRUE(state.ProjectOpened);
         EXPECT_EQ(core->Device().TypeNum, entry.ID);
         ++opened;
     }
@@ -251,7 +251,7 @@ TEST_F(ProjectOpen, ALogicDeviceGetsItsFuseMapAndTheJedecFileGoesIntoIt) {
     page.LoadProjectList();
     page.ListView1DblClick(0);
     EXPECT_EQ(core->Device().HasFuseMap, 1);
-    EXPECT_EQ(state.Form2Created, 1);
+    EXPECT_TRUE(state.Form2Created);
     ASSERT_TRUE(core->Fuses().HasBlock());
     EXPECT_EQ(core->Fuses().FuseAt(0), 1);
     EXPECT_EQ(core->Fuses().FuseAt(4), 0);
@@ -311,7 +311,7 @@ TEST_F(ProjectOpen, AFileThatIsAbsentOrDoesNotLoadLeavesTheFileShown) {
         EXPECT_EQ(loadPath, "unchanged");
         EXPECT_EQ(view.path, c.shown);
         EXPECT_EQ(view.ticks, c.ticks);
-        EXPECT_EQ(state.ProjectOpened, 1);
+        EXPECT_TRUE(state.ProjectOpened);
         EXPECT_EQ(Profile(dir.Path() + kProjectFileName).ReadString("Temp", "Source", ""), c.shown);
     }
 }
@@ -346,7 +346,7 @@ TEST_F(ProjectOpen, AnUnknownDeviceIsRefusedAndNothingChanges) {
     DeviceSelection& selection = core->Selection();
     selection.FormCreate();
     selection.TypeGroupClick(2);
-    selection.ManuEditChange("VALEMICRO", EditSource::Program);
+    selection.ManuEditChange("VALEMICRO");
     ASSERT_GE(selection.Types().size(), 2u);
     selection.NumListBoxClick(1);
     const int filter = selection.Filter();
@@ -379,7 +379,7 @@ TEST_F(ProjectOpen, AnUnknownDeviceIsRefusedAndNothingChanges) {
         EXPECT_TRUE(loaded.empty());
         EXPECT_EQ(core->Device().TypeNum, "AT89C51");
         EXPECT_EQ(dir.Read("History_1.ini"), history);
-        EXPECT_EQ(state.ProjectOpened, 0);
+        EXPECT_FALSE(state.ProjectOpened);
         EXPECT_EQ(selection.Filter(), filter);
         EXPECT_EQ(selection.MakerIndex(), makerIndex);
         EXPECT_EQ(selection.TypeIndex(), typeIndex);
@@ -398,7 +398,7 @@ TEST_F(ProjectOpen, AProjectFileThatCannotBeWrittenIsToldOnce) {
     std::filesystem::create_directory(projects);
     messages.Clear();
     page.ListView1DblClick(0);
-    EXPECT_EQ(state.ProjectOpened, 1);
+    EXPECT_TRUE(state.ProjectOpened);
     // The device's information, then the one report.
     ASSERT_EQ(messages.shown.size(), 2u);
     EXPECT_EQ(messages.shown[1].text,

@@ -97,7 +97,7 @@ TEST_F(RestoreSession, RunsItsStepsInOrder) {
     EXPECT_EQ(log_, expected);
     EXPECT_EQ(state_.DeviceIniPath, stored);
     EXPECT_TRUE(state_.PathBuffer.empty());
-    EXPECT_EQ(state_.Form2Created, 1);
+    EXPECT_TRUE(state_.Form2Created);
     EXPECT_TRUE(messages_.shown.empty());
 }
 
@@ -122,7 +122,7 @@ TEST_F(RestoreSession, ALastDeviceWithoutItsFileGivesTheDefaultDevice) {
     EXPECT_EQ(log_[1], device);
     // Nothing is written in passing: the settings keep the operator's choice.
     EXPECT_EQ(history.ReadString("SelectDlg", "TypeNum", ""), "X1");
-    EXPECT_EQ(state_.Form2Created, 0);  // no fuse map: no editor
+    EXPECT_FALSE(state_.Form2Created);  // no fuse map: no editor
     EXPECT_EQ(std::count(log_.begin(), log_.end(), "fusemap"), 0);
 }
 
@@ -170,7 +170,7 @@ TEST_F(RestoreSession, AFailingFuseMapEditorIsShownAndTheRestoreGoesOn) {
     ASSERT_EQ(messages_.shown.size(), 1u);
     EXPECT_EQ(messages_.shown[0].text, "Out of memory");
     EXPECT_EQ(messages_.shown[0].icon, MsgIcon::Error);
-    EXPECT_EQ(state_.Form2Created, 0);
+    EXPECT_FALSE(state_.Form2Created);
     // The restore went on to the end.
     ASSERT_GE(log_.size(), 2u);
     EXPECT_EQ(log_[log_.size() - 2], "update 0");
@@ -201,7 +201,7 @@ TEST_F(ExitQuestion, YesWritesTheTicksAndKeepsTheGuard) {
     EXPECT_EQ(messages_.shown[0].title, "Exit:");
     EXPECT_EQ(messages_.shown[0].buttons, MsgButtons::YesNo);
     EXPECT_EQ(Stored(), "+E+P+T");
-    EXPECT_EQ(state_.ExitGuard, 1);
+    EXPECT_TRUE(state_.ExitGuard);
     EXPECT_EQ(Ask({}), ExitAnswer::Ignored);  // never asked twice
     EXPECT_EQ(messages_.shown.size(), 1u);
 }
@@ -222,7 +222,7 @@ TEST_F(ExitQuestion, TicksThatCannotBeSavedAreToldAndTheExitGoesOn) {
                                            "operations are not remembered for the next start.");
     EXPECT_EQ(messages_.shown[1].title, "Settings");
     EXPECT_EQ(messages_.shown[1].icon, MsgIcon::Warning);
-    EXPECT_EQ(state_.ExitGuard, 1);
+    EXPECT_TRUE(state_.ExitGuard);
 }
 
 // The application folder on a disk mounted read-only: the operator reads
@@ -248,7 +248,7 @@ TEST_F(ExitQuestion, NoLeavesEverythingAndAsksAgainNextTime) {
     EXPECT_TRUE(History().WriteString("SelectDlg", "ProcessMode", "+S"));
     messages_.answers = {MsgAnswer::No, MsgAnswer::No};
     EXPECT_EQ(Ask(kFormDefaultTicks), ExitAnswer::Cancelled);
-    EXPECT_EQ(state_.ExitGuard, 0);
+    EXPECT_FALSE(state_.ExitGuard);
     EXPECT_EQ(Stored(), "+S");
     EXPECT_EQ(Ask(kFormDefaultTicks), ExitAnswer::Cancelled);
     EXPECT_EQ(messages_.shown.size(), 2u);
@@ -258,9 +258,9 @@ TEST_F(ExitQuestion, RefusedWhileBusyOrWhileTheQuestionIsOpen) {
     {
         BusyScope busy(state_.Busy);
         EXPECT_EQ(Ask(kFormDefaultTicks), ExitAnswer::Ignored);
-        EXPECT_EQ(state_.ExitGuard, 0);
+        EXPECT_FALSE(state_.ExitGuard);
     }
-    state_.ExitGuard = 1;
+    state_.ExitGuard = true;
     EXPECT_EQ(Ask(kFormDefaultTicks), ExitAnswer::Ignored);
     EXPECT_TRUE(messages_.shown.empty());
     EXPECT_EQ(Stored(), "(none)");

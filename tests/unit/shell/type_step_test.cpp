@@ -94,8 +94,8 @@ protected:
     void Choose(const std::string& maker, const std::string& type) {
         dialog.onRun = [this, maker, type] {
             DeviceSelection& s = core->Selection();
-            s.ManuEditChange(maker, EditSource::Program);
-            s.IcTypeEditChange(type, EditSource::Program);
+            s.ManuEditChange(maker);
+            s.IcTypeEditChange(type);
             ASSERT_EQ(s.Manufacturer(), maker);
             ASSERT_EQ(s.TypeNum(), type);
             ASSERT_EQ(s.OKBtnClick(), OkEnd::Accepted);
@@ -128,14 +128,14 @@ protected:
 TEST_F(TypeStepTest, ANewLogicDeviceGetsItsFuseMapAndTheSameDeviceKeepsIt) {
     Start("ATMEL", "AT89C51", "ATMEL\\AT89C51.INI");
     FuseMap& fuses = core->Fuses();
-    state.ProjectOpened = 1;
+    state.ProjectOpened = true;
 
     Choose("NORTHCHIP", "NC16L8");
-    EXPECT_EQ(state.ProjectOpened, 0);
+    EXPECT_FALSE(state.ProjectOpened);
     EXPECT_TRUE(core->Page().MultiVisible());
     ASSERT_TRUE(fuses.HasBlock());
     EXPECT_EQ(fuses.FuseCount(), 2048);
-    EXPECT_EQ(state.Form2Created, 1);
+    EXPECT_TRUE(state.Form2Created);
     EXPECT_EQ(shown, Names{"NORTHCHIP NC16L8"});
     // The definition loaded once, at the dialog's OK: its information only.
     EXPECT_EQ(messages.Texts(), Names{core->Device().InfoText});
@@ -155,7 +155,7 @@ TEST_F(TypeStepTest, ANewLogicDeviceGetsItsFuseMapAndTheSameDeviceKeepsIt) {
 
     Choose("General Type", "27C256");
     EXPECT_FALSE(fuses.HasBlock());
-    EXPECT_EQ(state.Form2Created, 0);
+    EXPECT_FALSE(state.Form2Created);
     EXPECT_EQ(core->Options().VerifyListWanted, 1);
     EXPECT_EQ(shown.back(), "General Type 27C256");
     EXPECT_EQ(state.DeviceIniPath, dir.Path() + "INI\\GENERAL\\27C256.INI");
@@ -186,7 +186,7 @@ TEST_F(TypeStepTest, TheStepsFollowTheDeviceAndNeverOfferWhatItLacks) {
     Choose("ATMEL", "AT89C51");
     EXPECT_TRUE(page.Visible(CopyStep::Erase, StepImage::Ready));
     EXPECT_TRUE(page.Box(CopyCheckBox::CheckBox1).checked);
-    EXPECT_EQ(core->Frame().Run.RunReady, 1);
+    EXPECT_TRUE(core->Frame().Run.RunReady);
 }
 
 TEST_F(TypeStepTest, CancelLeavesTheDeviceAndItsFuseMap) {
@@ -227,8 +227,8 @@ TEST_F(TypeStepTest, ALoadRefusedForWantOfADeviceContinuesOnceADeviceIsChosen) {
                 ASSERT_TRUE(s.CancelBtnClick());
                 return;
             }
-            s.ManuEditChange(c.maker, EditSource::Program);
-            s.IcTypeEditChange(c.type, EditSource::Program);
+            s.ManuEditChange(c.maker);
+            s.IcTypeEditChange(c.type);
             ASSERT_EQ(s.OKBtnClick(), OkEnd::Accepted);
         };
         core->Steps().LoadStepClick();
@@ -303,8 +303,8 @@ TEST_F(TypeStepTest, TheDeviceChoiceAloneTakesTheDeviceAndLeavesTheTypeStep) {
     const bool typeHighlight = page.Visible(CopyStep::Type, StepImage::Highlight);
     dialog.onRun = [this] {
         DeviceSelection& s = core->Selection();
-        s.ManuEditChange("NORTHCHIP", EditSource::Program);
-        s.IcTypeEditChange("NC16L8", EditSource::Program);
+        s.ManuEditChange("NORTHCHIP");
+        s.IcTypeEditChange("NC16L8");
         ASSERT_EQ(s.OKBtnClick(), OkEnd::Accepted);
     };
     EXPECT_TRUE(core->Steps().Image14Click());
@@ -312,7 +312,7 @@ TEST_F(TypeStepTest, TheDeviceChoiceAloneTakesTheDeviceAndLeavesTheTypeStep) {
     EXPECT_EQ(messages.Texts(), Names{core->Device().InfoText});
     // The page follows the new logic device as after the Type step.
     EXPECT_TRUE(core->Fuses().HasBlock());
-    EXPECT_EQ(state.Form2Created, 1);
+    EXPECT_TRUE(state.Form2Created);
     EXPECT_EQ(core->Options().VerifyListWanted, 0);
     EXPECT_EQ(page.Visible(CopyStep::Type, StepImage::Ready), typeReady);
     EXPECT_EQ(page.Visible(CopyStep::Type, StepImage::Highlight), typeHighlight);

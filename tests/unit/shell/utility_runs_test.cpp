@@ -131,20 +131,20 @@ TEST_F(LampRuns, ARepeatedRunGoesOnUntilStopAndThenClearsTheFlag) {
     // The press and the end of the run: two failure sounds, whatever sound_setup holds.
     EXPECT_EQ(stops, 2);
     EXPECT_EQ(sounds.calls, (std::vector<std::string>{"error", "error"}));
-    EXPECT_EQ(core->Frame().Run.StopFlag, 0);
+    EXPECT_FALSE(core->Frame().Run.StopFlag);
     EXPECT_FALSE(state.Busy.Busy());
     EXPECT_FALSE(runs.Repeating());
     EXPECT_TRUE(sim.Trace().empty());
 }
 
 TEST_F(LampRuns, ARepeatedRunStartsByClearingAnEarlierStop) {
-    core->Frame().Run.StopFlag = 1;  // a Stop pressed with nothing to stop
+    core->Frame().Run.StopFlag = true;  // a Stop pressed with nothing to stop
     pump.onProcess = [&] {
         if (pump.processed == 150) Stop();
     };
     runs.AutoRunS_HintClick();
     EXPECT_EQ(spy.log.size(), 2u * 3u);
-    EXPECT_EQ(core->Frame().Run.StopFlag, 0);
+    EXPECT_FALSE(core->Frame().Run.StopFlag);
 }
 
 TEST_F(LampRuns, ExitIsRefusedWhileARepeatedRunGoesAndQuittingEndsIt) {
@@ -156,12 +156,12 @@ TEST_F(LampRuns, ExitIsRefusedWhileARepeatedRunGoesAndQuittingEndsIt) {
     runs.AutoRunV_HintClick();
     EXPECT_EQ(answer, ExitAnswer::Ignored);
     EXPECT_TRUE(messages.shown.empty());
-    EXPECT_EQ(state.ExitGuard, 0);
+    EXPECT_FALSE(state.ExitGuard);
     // Quitting ends the run after the single run in progress, without Stop's sound.
     EXPECT_EQ(pump.processed, 2 * 101);
     EXPECT_EQ(stops, 0);
     EXPECT_TRUE(sounds.calls.empty());
-    EXPECT_EQ(core->Frame().Run.StopFlag, 0);
+    EXPECT_FALSE(core->Frame().Run.StopFlag);
     EXPECT_FALSE(state.Busy.Busy());
 }
 

@@ -2,16 +2,18 @@
 // for option types 2 and 1 with the patch list, the read-back, the chip
 // option block into the store, the option-type-1 checksum, and what each
 // failing request leaves behind.
-#include "catalogue/option_exchange.h"
+#include "operations/option_exchange.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "operation_rig.h"
 #include "unit/catalogue/option_fixture.h"
 
 namespace burnmark::testing {
@@ -61,9 +63,13 @@ std::array<uint8_t, 16> Status(uint8_t s0, uint8_t s1, uint16_t sum = 0) {
     return s;
 }
 
-class OptionExchangeTest : public OptionFixture {
+// The exchange of the operation rig over a device whose "Menu" names a
+// definition the test writes, with its option value store.
+class OptionExchangeTest : public ::testing::Test {
 protected:
     OptionExchangeTest() {
+        device.Menu = "OPTION\\TEST.INI";
+        device.FuseTypeDigit = 2;
         // Three check boxes: ticked, not ticked, ticked.
         Definition(
             "[CurrentUserPage_0]\nComponentTotal=3\nComponentType0=0\nComponentType1=0\n"
@@ -77,6 +83,16 @@ protected:
         std::fill(lock.Bytes().begin(), lock.Bytes().end(), uint8_t{0x11});
     }
 
+    void Definition(const std::string& text) { files.Definition(text); }
+    void Store(const std::string& text) { files.Store(text); }
+    std::string Stored(const std::string& key) const { return files.Stored(key); }
+    OptionLayout Layout() const {
+        return ReadDeviceOptionLayout(device, options.OptionValuesSaved);
+    }
+    // The failure displays shown (each sounds, no operation being open).
+    int Fails() const { return rig.FailSounds(); }
+    void ClearFails() { rig.sounds.calls.clear(); }
+
     uint8_t Byte(uint32_t address) { return buffer.GetBufferHandle().Bytes()[address]; }
     const SimCall& Last(SimCallKind kind) const {
         for (auto it = sim.Trace().rbegin(); it != sim.Trace().rend(); ++it)
@@ -84,6 +100,19 @@ protected:
         static const SimCall none;
         return none;
     }
+
+    OperationRig rig;
+    TempDir& dir = rig.dir;
+    OptionFiles files{rig.dir};
+    DeviceRecord& device = rig.device;
+    DeviceOptions& options = rig.options;
+    FakeMessages& messages = rig.messages;
+    SimulatedProgrammer& sim = rig.sim;
+    DataBuffer& buffer = rig.buffer;
+    ProgrammerLink& link = rig.link;
+    RecordingField& field = rig.field;
+    ChecksumDisplay& checksum = rig.checksum;
+    OptionExchange& exchange = rig.exchange;
 };
 
 // ---- Sending -------------------------------------------------------------------------------
@@ -98,7 +127,7 @@ TEST_F(OptionExchangeTest, OptionTypeTwoSendsTheWordsAfterTheSetUp) {
     EXPECT_EQ(sent[126], 63);  // word 63 as it was
     EXPECT_EQ(options.OptionWords[64], 0x1100 + 64);
     EXPECT_TRUE(messages.shown.empty());
-    EXPECT_EQ(fail.count, 0);
+    EXPECT_EQ(Fails(), 0);
     EXPECT_TRUE(sim.ProtocolErrors().empty());
 }
 
@@ -115,8 +144,8 @@ TEST_F(OptionExchangeTest, OptionTypeOneAppliesTheOptionsAndPatchesOnAPass) {
     EXPECT_EQ(Byte(0x1FFF), 0x66);
     EXPECT_EQ(Byte(0x2000), 0x55);
     // The read voltages wait in the block for the next parameter block.
-    EXPECT_EQ(device.DeviceParamBlock.Word(param::CurrentVcc), 50);
-    EXPECT_EQ(device.DeviceParamBlock.Word(param::CurrentVhh), 52);
+    EXPECT_EQ(device.DeviceParamBlock.Word(param::CurrentVcc), device.Voltages[kReadVcc]);
+    EXPECT_EQ(device.DeviceParamBlock.Word(param::CurrentVhh), device.Voltages[kReadVhh]);
     EXPECT_TRUE(messages.shown.empty());
 }
 
@@ -159,7 +188,7 @@ TEST_F(OptionExchangeTest, AFailedApplyPatchesNothing) {
     EXPECT_FALSE(exchange.SendOptionData());
     EXPECT_EQ(sim.TraceLines().back(), "in 42 0000 0000 16");
     EXPECT_EQ(Byte(0x10), 0x11);
-    EXPECT_EQ(fail.count, 1);
+    EXPECT_EQ(Fails(), 1);
     EXPECT_TRUE(messages.shown.empty());
 }
 
@@ -183,7 +212,7 @@ TEST_P(SendFaults, StopTheSendAndPatchNothing) {
 
     EXPECT_FALSE(exchange.SendOptionData());
     EXPECT_EQ(messages.Texts(), c.messages);
-    EXPECT_GE(fail.count, 1);
+    EXPECT_GE(Fails(), 1);
     EXPECT_EQ(Byte(0x10), 0x11);
     EXPECT_TRUE(sim.TraceLines().back().ends_with("FAIL")) << sim.TraceLines().back();
 }
@@ -218,7 +247,7 @@ TEST_F(OptionExchangeTest, WithoutAProgrammerTheOperatorIsToldOnce) {
     sim.ClearSlots();
     EXPECT_FALSE(exchange.SendOptionData());
     EXPECT_EQ(messages.Texts(), (std::vector<std::string>{kHardwareMissingText}));
-    EXPECT_EQ(fail.count, 1);
+    EXPECT_EQ(Fails(), 1);
     // The words were packed all the same.
     EXPECT_EQ(options.OptionWords[1], 0);
 }
@@ -234,7 +263,6 @@ TEST_F(OptionExchangeTest, AnUnusableDeviceIsRefusedBeforeTheProgrammerIsOpened)
         exchange.RefreshOptionChecksum();
         EXPECT_TRUE(sim.Trace().empty());
         EXPECT_TRUE(messages.shown.empty());
-        EXPECT_EQ(downloads, 0);
     }
 }
 
@@ -258,14 +286,14 @@ TEST_F(OptionExchangeTest, AStoreBehindItsValuesStopsThePackingSend) {
         options.OptionWords[0] = 0x1100;
         sim.ClearTrace();
         messages.Clear();
-        fail.count = 0;
+        ClearFails();
         EXPECT_EQ(exchange.SendOptionData(), c.sent);
         EXPECT_EQ(sim.Trace().empty(), !c.sent);
         const std::vector<std::string> said =
             c.sent ? std::vector<std::string>{}
                    : std::vector<std::string>{OptionStoreBehindText(dir.Path() + "temp.ini")};
         EXPECT_EQ(messages.Texts(), said);
-        EXPECT_EQ(fail.count, c.sent ? 0 : 1);
+        EXPECT_EQ(Fails(), c.sent ? 0 : 1);
         EXPECT_EQ(options.OptionWords[0], c.sent && c.menu[0] != '0' ? 1 : 0x1100);
     }
 
@@ -339,11 +367,11 @@ TEST_F(ReadBackTest, AFailedTransferLeavesWordsAndStoreAsTheyWere) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         messages.Clear();
-        fail.count = 0;
+        ClearFails();
         sim.InjectFault(c.kind, 1, SimFault::Fail, c.request);
         EXPECT_FALSE(exchange.ReadOptionData());
         EXPECT_EQ(messages.Texts(), (std::vector<std::string>{c.message}));
-        EXPECT_EQ(fail.count, 1);
+        EXPECT_EQ(Fails(), 1);
         EXPECT_EQ(options.OptionWords[0], 0x1100);
         EXPECT_EQ(Stored("Page0Com0Set"), "<missing>");
     }
@@ -399,11 +427,19 @@ TEST_F(OptionExchangeTest, TheChecksumComesFromTheAppliedOptions) {
     sim.OverrideStatus(OpApplyOptions, Status(0, 0, 0x1234));
     sim.OverrideStatus(OpApplyOptions, Status(0, 0, 0x1234));
     exchange.RefreshOptionChecksum();
-    EXPECT_EQ(sim.TraceLines(), Then(SetupLines(), {"out 49 4000 0C00", "in 42 0000 0000 16"}));
-    EXPECT_EQ(downloads, 1);
+    // The set-up, the buffer's download, then the options applied.
+    const std::vector<std::string> lines = sim.TraceLines();
+    const std::vector<std::string> setup = SetupLines();
+    ASSERT_GT(lines.size(), setup.size() + 2);
+    EXPECT_TRUE(std::equal(setup.begin(), setup.end(), lines.begin()));
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()),
+              (std::vector<std::string>{"out 49 4000 0C00", "in 42 0000 0000 16"}));
+    // The programmer holds the buffer's bytes.
+    EXPECT_EQ(sim.Download()[0], 0x11);
+    EXPECT_EQ(sim.Download()[0x1FFF], 0x11);
     // The block went out with the read voltages.
-    EXPECT_EQ(sim.ParamWord(param::CurrentVcc), 50);
-    EXPECT_EQ(sim.ParamWord(param::CurrentVpp), 51);
+    EXPECT_EQ(sim.ParamWord(param::CurrentVcc), device.Voltages[kReadVcc]);
+    EXPECT_EQ(sim.ParamWord(param::CurrentVpp), device.Voltages[kReadVpp]);
     EXPECT_EQ(field.texts, (std::vector<std::string>{"00001234"}));
     EXPECT_EQ(field.highlights, (std::vector<bool>{true}));
     EXPECT_EQ(checksum.LastChecksum(), 0x1234u);
@@ -424,7 +460,8 @@ TEST_F(OptionExchangeTest, TheChecksumStaysWhenAStepFails) {
         std::vector<std::string> messages;
         int fails;
     } cases[] = {
-        {"Download", false, std::nullopt, false, {}, 0},
+        // The download reports its own failure, once.
+        {"Download", false, std::nullopt, false, {kErrDataWrite}, 1},
         {"StatusFails", true, Status(1, 0, 0x4321), false, {}, 1},
         {"StatusRequest", true, std::nullopt, true, {}, 0},
     };
@@ -432,19 +469,18 @@ TEST_F(OptionExchangeTest, TheChecksumStaysWhenAStepFails) {
         SCOPED_TRACE(c.name);
         sim.ClearTrace();
         messages.Clear();
-        fail.count = 0;
-        downloadOk = c.download;
+        ClearFails();
+        if (!c.download) sim.InjectFault(SimCallKind::VendorOut, 1, SimFault::Fail, CmdDataWrite);
         if (c.status) sim.OverrideStatus(OpApplyOptions, *c.status);
         if (c.statusRequestFails)
             sim.InjectFault(SimCallKind::VendorIn, 1, SimFault::Fail, CmdStatus);
+        const std::size_t executed = sim.Executions().size();
         exchange.RefreshOptionChecksum();
         EXPECT_TRUE(field.texts.empty());
         EXPECT_EQ(messages.Texts(), c.messages);
-        EXPECT_EQ(fail.count, c.fails);
+        EXPECT_EQ(Fails(), c.fails);
         // Nothing is applied to a buffer the programmer did not get.
-        if (!c.download) {
-            EXPECT_EQ(sim.TraceLines().back(), "bulk-out 128");
-        }
+        EXPECT_EQ(sim.Executions().size() > executed, c.download);
     }
 }
 

@@ -3,23 +3,25 @@
 // the programmer (for option type 1 it also lets the programmer apply them
 // and patches the data buffer with what it reports), ReadOptionData takes the
 // words the programmer derived from a chip into the store, StoreOptionWords
-// does the same from the chip option block a read or load fetched, and
+// does the same from the chip option block a read or load fetched,
 // RefreshOptionChecksum shows the programmer's checksum of the buffer with
-// the options applied. None of them needs the option window.
+// the options applied, and ApplyOptionsToLoad is the exchange after a load of
+// an option-type-1 device. None of them needs the option window: protect, the
+// read, the load and the option window's OK all run them.
 #pragma once
 
-#include <functional>
+#include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include "buffer/checksum_view.h"
-#include "buffer/data_buffer.h"
-#include "catalogue/device_options.h"
-#include "catalogue/device_record.h"
 #include "catalogue/option_layout.h"
-#include "link/programmer_link.h"
-#include "platform/ports.h"
+#include "operations/operation_frame.h"
 
 namespace burnmark {
+
+class DownloadOperations;
 
 // Texts of the exchange (the others are the link's request texts).
 inline constexpr const char* kErrOptionWordsWrite = "Error! Data -> DE-48 0x300 Buffer Fail";
@@ -28,30 +30,15 @@ inline constexpr const char* kErrOptionWordsRead = "Error! MPU Option Data -> Bu
 // What the read-back takes of the 128 bytes at 0x0B80: words 0 to 31.
 inline constexpr std::size_t kReadBackWords = 32;
 
-// What the exchange works on; only references are held.
-struct OptionExchangeParts {
-    DeviceRecord& device;
-    DeviceOptions& options;
-    DataBuffer& buffer;
-    ProgrammerLink& link;
-    Messages& messages;
-    OperationFailDisplay& fail;
-    ChecksumDisplay& checksum;
-};
-
 class OptionExchange {
 public:
-    explicit OptionExchange(OptionExchangeParts parts) : p_(parts) {}
-
-    // The operations' buffer download (SendBufferToProgrammer), which the
-    // checksum needs; it reports its own failures.
-    void SetBufferSender(std::function<bool()> sender) { sendBuffer_ = std::move(sender); }
-
-    // The device's pages with the values as the store and OptionValuesSaved
-    // give them.
-    OptionLayout Layout() const;
-    // Fills OptionWords from the store; words past the walk keep theirs.
-    void PackOptionWords();
+    // downloads: the buffer download the option-type-1 checksum and the
+    // load's exchange need. checksum: the field the programmer's checksum
+    // shows in. Only the references are held.
+    OptionExchange(OperationFrame& frame, DownloadOperations& downloads, ChecksumDisplay& checksum)
+        : frame_(frame), downloads_(downloads), checksum_(checksum) {}
+    OptionExchange(const OptionExchange&) = delete;
+    OptionExchange& operator=(const OptionExchange&) = delete;
 
     // Packs from the store and sends (SendOptionWords). Refuses, and says
     // why, while the store missed a write of values the pages hold
@@ -81,17 +68,30 @@ public:
     // applied, the programmer's checksum shown in the checksum field.
     void RefreshOptionChecksum();
 
+    // A load of an option-type-1 device, its definition loaded afresh: the
+    // set-up (a failure shows on the Copy page's verify step), the buffer
+    // downloaded, all 128 option words to 0x0E00, the options applied and
+    // the patch list written into the loaded data (only on a pass). True
+    // when everything went through.
+    bool ApplyOptionsToLoad();
+
 private:
-    bool DeviceUsable() const;
+    OptionLayout Layout() const;
     bool Reconnect();
     void Fail(const std::string& message);
-    void SetReadVoltages();
+    // The first count words of OptionWords to the programmer at address, low
+    // byte first.
+    bool WriteOptionWords(uint16_t address, std::size_t count);
+    // OpApplyOptions on the data the programmer holds, then its patch list
+    // into the data buffer (only after a pass).
+    bool ApplyOptions();
     // Writes what the words give into the store; the store then holds the
     // values every component shows.
     void Unpack(std::span<const uint16_t, kOptionWordCount> words, std::size_t available);
 
-    OptionExchangeParts p_;
-    std::function<bool()> sendBuffer_;
+    OperationFrame& frame_;
+    DownloadOperations& downloads_;
+    ChecksumDisplay& checksum_;
 };
 
 }  // namespace burnmark
