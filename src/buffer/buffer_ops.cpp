@@ -30,7 +30,7 @@ bool DataBuffer::FillBuffer(uint32_t start, uint32_t end, uint8_t value) {
     progress_.ProgressSetPosition(0);
     if (!hasBlock_ || !(end > start && end <= bufferLength_)) return false;
 
-    uint8_t* bytes = block_.data();
+    uint8_t* bytes = Data();
     detail::ForwardPieces(
         progress_, detail::StepWidth(end - start), start, uint64_t{end} + 1,
         [&](std::size_t at, std::size_t n) { std::memset(bytes + at, value, n); });
@@ -49,7 +49,7 @@ bool DataBuffer::FillBufferWord(uint32_t start, uint32_t end, uint16_t word) {
     // which the margin past BufferLength holds.
     const uint64_t words = (uint64_t{end} - start) / 2 + 1;
     const uint64_t width = detail::StepWidth(end - start) / 2 + 1;
-    uint8_t* bytes = block_.data() + start;
+    uint8_t* bytes = Data() + start;
     detail::ForwardPieces(progress_, width, 0, words, [&](std::size_t at, std::size_t n) {
         detail::FillPairs(bytes + 2 * at, n, low, high);
     });
@@ -62,7 +62,7 @@ bool DataBuffer::FillPattern(uint32_t start, uint32_t end, int8_t kind) {
     if (!hasBlock_ || !(start < end && end > 0)) return false;
     progress_.ProgressSetPosition(0);
     const uint64_t width = detail::StepWidth(end - start);
-    uint8_t* bytes = block_.data();
+    uint8_t* bytes = Data();
 
     switch (kind) {
         case 0: {
@@ -140,7 +140,7 @@ bool DataBuffer::BlockCopy(uint32_t start, uint32_t end, uint32_t dest) {
     if (!BlockRangeFits(start, end, dest, bufferLength_)) return false;
 
     // memmove copies overlapping ranges as the source was before.
-    uint8_t* bytes = block_.data();
+    uint8_t* bytes = Data();
     std::memmove(bytes + dest, bytes + start, std::size_t{end} - start + 1);
     Notify(BufferChange::Bytes);
     return true;
@@ -152,7 +152,7 @@ bool DataBuffer::BlockMove(uint32_t start, uint32_t end, uint32_t dest) {
     if (!BlockRangeFits(start, end, dest, bufferLength_)) return false;
 
     const std::size_t count = std::size_t{end} - start + 1;
-    uint8_t* bytes = block_.data();
+    uint8_t* bytes = Data();
     std::memmove(bytes + dest, bytes + start, count);
     // Source bytes outside the destination become 0.
     if (dest > start) {
@@ -173,7 +173,7 @@ bool DataBuffer::BlockExchange(uint32_t start, uint32_t end, uint32_t dest) {
     if (!BlockRangeFits(start, end, dest, bufferLength_)) return false;
 
     const std::size_t count = std::size_t{end} - start + 1;
-    uint8_t* bytes = block_.data();
+    uint8_t* bytes = Data();
     if (dest >= start + count || start >= std::size_t{dest} + count) {
         detail::SwapRanges(bytes + start, bytes + dest, count);
     } else if (dest > start) {

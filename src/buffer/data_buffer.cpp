@@ -112,8 +112,34 @@ void DataBuffer::Emit(BufferChange change) {
 
 BufferLock DataBuffer::GetBufferHandle() {
     if (!hasBlock_) return {};
+    uint8_t* bytes = Data();
     ++lockCount_;
-    return BufferLock(this, std::span<uint8_t>(block_.data(), bufferLength_));
+    return BufferLock(this, std::span<uint8_t>(bytes, bufferLength_));
+}
+
+uint8_t DataBuffer::ByteAt(uint64_t address) const {
+    if (!hasBlock_ || address >= bufferLength_) return 0;
+    return pending_.Holds(address) ? pending_.value : block_.data()[address];
+}
+
+uint8_t* DataBuffer::Data() {
+    if (pending_.from < pending_.to) {
+        std::memset(block_.data() + pending_.from, pending_.value,
+                    static_cast<std::size_t>(pending_.to - pending_.from));
+        pending_ = {};
+    }
+    return block_.data();
+}
+
+uint32_t DataBuffer::ReadSum(uint64_t from, uint64_t to) const {
+    // The part of [from, to) the pending fill covers counts as its value.
+    const uint64_t coveredFrom = std::clamp(pending_.from, from, to);
+    const uint64_t coveredTo = std::clamp(pending_.to, coveredFrom, to);
+    const uint8_t* bytes = block_.data();
+    uint32_t sum = detail::SumBytes(bytes + from, static_cast<std::size_t>(coveredFrom - from));
+    sum += static_cast<uint32_t>((coveredTo - coveredFrom) * pending_.value);
+    sum += detail::SumBytes(bytes + coveredTo, static_cast<std::size_t>(to - coveredTo));
+    return sum;
 }
 
 void DataBuffer::Unlock(bool changed) {
@@ -149,6 +175,9 @@ bool DataBuffer::SetBufferSize(uint32_t n) {
         return false;
     }
     hasBlock_ = true;
+    // A shrink takes the bytes past the block with it.
+    pending_.to = std::min<uint64_t>(pending_.to, block_.size());
+    if (pending_.from >= pending_.to) pending_ = {};
     requestedSize_ = n;
     bufferLength_ = static_cast<uint32_t>(length);
     Notify(BufferChange::Size);
@@ -176,10 +205,8 @@ bool DataBuffer::SumRange(uint32_t start, uint32_t end, int32_t show) {
 
     progress_.ProgressSetPosition(0);
     uint32_t sum = 0;
-    const uint8_t* bytes = block_.data();
-    detail::ForwardPieces(
-        progress_, detail::StepWidth(last - first), first, last + 1,
-        [&](std::size_t at, std::size_t n) { sum += detail::SumBytes(bytes + at, n); });
+    detail::ForwardPieces(progress_, detail::StepWidth(last - first), first, last + 1,
+                          [&](std::size_t at, std::size_t n) { sum += ReadSum(at, at + n); });
     progress_.ProgressFinish();
 
     checkSum_ = sum;
@@ -234,18 +261,19 @@ void DataBuffer::PlaceFrame(uint64_t length, uint32_t dest, bool withFill, uint8
     progress_.Show();
     progress_.ProgressSetPosition(0);
 
-    uint8_t* bytes = block_.data();
+    uint8_t* bytes = Data();
     if (withFill) {
         detail::ForwardPieces(progress_, width, 0, dest, [&](std::size_t at, std::size_t n) {
             std::memset(bytes + at, fill, n);
         });
     }
     work(width);
-    // The fill reaches index BufferLength itself, which lies in the margin.
+    // The fill reaches index BufferLength itself, which lies in the margin. It
+    // is left pending: past the data a load's buffer is mostly fresh pages.
     if (withFill && endAt < bufferLength_) {
-        detail::ForwardPieces(
-            progress_, width, endAt, uint64_t{bufferLength_} + 1,
-            [&](std::size_t at, std::size_t n) { std::memset(bytes + at, fill, n); });
+        pending_ = {endAt, uint64_t{bufferLength_} + 1, fill};
+        detail::ForwardPieces(progress_, width, endAt, pending_.to,
+                              [](std::size_t, std::size_t) {});
     }
 
     progress_.SetCaption("Waiting...");
@@ -259,7 +287,7 @@ bool DataBuffer::Place(std::span<const uint8_t> image, uint64_t length, uint8_t 
     if (length > image.size()) return false;
     ChangeBatch batch(*this);
     if (!GrowForPlacement(uint64_t{dest} + length)) return false;
-    uint8_t* bytes = block_.data();
+    uint8_t* bytes = Data();
     PlaceFrame(length, dest, withFill, fill, [&](uint64_t width) {
         detail::ForwardPieces(progress_, width, dest, uint64_t{dest} + length,
                               [&](std::size_t at, std::size_t n) {
@@ -292,7 +320,7 @@ bool DataBuffer::ApplyDataMode() {
     if (!hasBlock_) return false;
     const uint64_t length = bufferLength_;
     const uint64_t width = detail::StepWidth(length);
-    uint8_t* bytes = block_.data();
+    uint8_t* bytes = Data();
 
     progress_.SetCaption("Loading...");
     progress_.Show();

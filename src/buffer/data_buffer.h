@@ -9,7 +9,15 @@
 //
 // Every range is checked in 64 bits against the buffer before a byte is
 // written: a range outside the buffer or reversed is refused, never wrapped.
-// Other code reaches the bytes only through GetBufferHandle(), a scoped lock.
+// Other code reaches the bytes only through GetBufferHandle(), a scoped lock,
+// or reads one through ByteAt().
+//
+// The fill a load's placement gives the bytes after its data is left pending:
+// those bytes read as the fill (ByteAt, the sums) while the block holds what
+// it held, mostly pages a growth for the load added and nothing touched yet;
+// the fill is written the first time a lock or an operation reaches the bytes.
+// A load into a buffer sized to a text file three times its data so writes
+// only the pages its data fill.
 #pragma once
 
 #include <cstddef>
@@ -130,6 +138,10 @@ public:
     // False when the block could not be allocated at creation.
     bool HasBlock() const { return hasBlock_; }
     BufferLock GetBufferHandle();
+    // The byte at address as a lock would show it; 0 at and past the length.
+    // Leaves a pending fill pending (the editor reads a few hundred bytes per
+    // repaint).
+    uint8_t ByteAt(uint64_t address) const;
     uint32_t GetBufferSize() const { return bufferLength_; }
     // Rows of 16 bytes in the 8-bit view.
     uint32_t RowCount() const { return bufferLength_ / 16; }
@@ -214,6 +226,9 @@ public:
     DataMode ReturnDataMode() const { return dataMode_; }
     // Stores the mode and re-arranges the whole buffer by it.
     void SetDataMode(DataMode mode);
+    // Mode All, as a load sets it before it reads its file: the bytes stay as
+    // they are, so no pass over the buffer runs (and none shows progress).
+    void ResetDataMode() { dataMode_ = DataMode::All; }
     // Re-arranges the whole buffer by the current mode: Even keeps the even
     // bytes, Odd the odd ones, packed into the lower half (the upper half 0);
     // Swap Byte exchanges the bytes of each pair; All leaves it unchanged.
@@ -250,7 +265,11 @@ private:
     // fill, the rest of the buffer gets it.
     template <class Work>
     void PlaceFrame(uint64_t length, uint32_t dest, bool withFill, uint8_t fill, Work&& work);
-    uint8_t* Data() { return block_.data(); }
+    // The block's bytes for an operation that reads or writes them as they
+    // are: a pending fill is written first.
+    uint8_t* Data();
+    // Sum of the bytes [from, to) as they read, a pending fill included.
+    uint32_t ReadSum(uint64_t from, uint64_t to) const;
 
     Messages& messages_;
     Progress& progress_;
@@ -264,6 +283,14 @@ private:
     bool pendingSize_ = false;
 
     ByteBlock block_;
+    // Bytes [from, to) of the block read as value, whatever it holds there;
+    // empty when from == to. to never passes the block's size.
+    struct PendingFill {
+        uint64_t from = 0;
+        uint64_t to = 0;
+        uint8_t value = 0;
+        bool Holds(uint64_t address) const { return address >= from && address < to; }
+    } pending_;
     bool hasBlock_ = false;
     int lockCount_ = 0;
     bool changedWhileLocked_ = false;

@@ -178,10 +178,9 @@ bool EditorView::CellWritable(EditorPage page, const GridCell& cell) const {
 
 uint8_t EditorView::ByteAt(uint64_t address) const {
     if (shownBlock_) return (*shownBlock_)[static_cast<std::size_t>(address)];
-    // One byte through a short lock: the lock checks nothing per byte, and a
-    // view of 16 rows asks for a few hundred.
-    BufferLock lock = buffer_.GetBufferHandle();
-    return address < lock.size() ? lock[static_cast<std::size_t>(address)] : uint8_t{0};
+    // Read as a lock would show it, without one: a lock writes the fill a
+    // load left pending, which a repaint has no need of.
+    return buffer_.ByteAt(address);
 }
 
 std::string EditorView::RowAddressText(EditorPage page, int row) const {

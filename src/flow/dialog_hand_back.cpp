@@ -3,17 +3,17 @@
 namespace burnmark {
 
 void HandBackWriter::Integer(std::string_view key, int32_t value) {
-    if (!history_.WriteInteger(section_, key, value)) failed_ = true;
+    keys_.emplace_back(key, std::to_string(value));
 }
 
 void HandBackWriter::String(std::string_view key, std::string_view value) {
-    if (!history_.WriteString(section_, key, value)) failed_ = true;
+    keys_.emplace_back(key, value);
 }
 
 void HandBackWriter::Finish(Messages& messages) {
-    if (!failed_) return;
-    failed_ = false;
-    ReportSettingsWriteFailure(messages, {history_.Path()});
+    const bool written = keys_.empty() || history_.WriteStrings(section_, keys_);
+    keys_.clear();
+    if (!written) ReportSettingsWriteFailure(messages, {history_.Path()});
 }
 
 void WriteDialogCancelled(const std::string& historyIniPath, const std::string& section,

@@ -119,10 +119,13 @@ LoadEnd LoadFlow::LoadFileClick(LoadDialogPort& dialog) {
         // The answer comes from the dialog itself: what [LoadDlg] holds may be
         // an older one when the dialog could not write it.
         LoadDialogLogic logic(ctx_);
+        // The dialog's Load button sizes the buffer for the file: what it adds
+        // is zero, as any growth during the load, and needs no holding.
+        const std::size_t blockBefore = ctx_.buffer.BlockSize();
         const std::optional<LoadSettings> answer = dialog.RunLoadDialog(logic);
         if (!answer) return LoadEnd::Cancelled;
         dialog.SetLoadPathEdit(answer->Name);
-        return RunLoad(*answer);
+        return RunLoadHolding(*answer, blockBefore);
     } catch (const std::exception& e) {
         ctx_.messages.MessageBox(e.what(), kExceptionTitle, MsgButtons::Ok, MsgIcon::Error);
         return LoadEnd::LoadFailed;
@@ -140,12 +143,22 @@ bool LoadFlow::RefuseLoadWithoutDevice() {
 }
 
 LoadEnd LoadFlow::RunLoad(const LoadSettings& s) {
+    return RunLoadHolding(s, ctx_.buffer.BlockSize());
+}
+
+LoadEnd LoadFlow::RunLoadHolding(const LoadSettings& s, std::size_t blockBefore) {
     BusyScope busy(ctx_.busy);
+    blockBytesBeforeLoad_ = blockBefore;
+    // Whatever ends the load, a later pass run on its own holds every byte.
+    struct Forget {
+        std::size_t& bytes;
+        ~Forget() { bytes = SIZE_MAX; }
+    } forget{blockBytesBeforeLoad_};
     // The file is placed unchanged.
     HandBackWriter common(ctx_.HistoryIniPath(), "CommonParameterSet");
     common.Integer("CommonDataSelect", 0);
     common.Finish(ctx_.messages);
-    ctx_.buffer.SetDataMode(DataMode::All);
+    ctx_.buffer.ResetDataMode();
 
     const uint32_t lengthBefore = ctx_.buffer.GetBufferSize();
     LoadSource source;
@@ -172,7 +185,6 @@ LoadEnd LoadFlow::RunLoad(const LoadSettings& s) {
 
 bool LoadFlow::ReadSourceFile(const LoadSettings& s, LoadSource& source) {
     if (s.Name.empty()) return false;
-    blockBytesBeforeLoad_ = ctx_.buffer.BlockSize();
 
     const std::string path = LoadableFilePath(s.Name);
     // Not blocking: a pipe put in the file's place since it was looked at
@@ -248,9 +260,10 @@ namespace {
 // What a pass into the buffer overwrites, kept so that a pass that fails (a
 // read error, a file that changed, the reader's own failure) leaves the
 // buffer as it was: a copy, taken before the pass, of the bytes the buffer
-// held before the load; past them the buffer only grew during the load, which
-// gave zeros. All of the putting back lies here: a cheaper way (keeping only
-// what the pass touches, as it goes) replaces this class alone.
+// held before the load; past them the buffer only grew during the load (the
+// load dialog's sizing included), which gave zeros. A load into a buffer
+// grown for it so copies nothing, and touches none of the pages the pass
+// will fill.
 class HeldBytes {
 public:
     bool Save(std::span<const uint8_t> target, uint64_t dest, std::size_t heldBeforeLoad) {
@@ -302,11 +315,15 @@ LoadEnd LoadFlow::LoadSourceIntoBuffer(const LoadSettings& s, int32_t announce, 
 
     LoadFormat format = static_cast<LoadFormat>(s.Format);
     const bool detected = s.Format == static_cast<int32_t>(LoadFormat::Auto);
+    // The Motorola probe reads the whole file: it does the extent pass as it goes.
+    MotorolaExtentFromProbe motorolaExtent;
+    motorolaExtent.imageSize = ctx_.buffer.GetBufferSize();
+    motorolaExtent.textLength = source.Length();
     if (detected) {
         const ProbeMode mode = announce == 1 ? ProbeMode::ShowYes : ProbeMode::Silent;
         int readError = 0;
         const std::optional<LoadFormat> found =
-            DetectHexFormat(ctx_.messages, mode, source.AsFeed(), readError);
+            DetectHexFormat(ctx_.messages, mode, source.AsFeed(), readError, &motorolaExtent);
         if (!found) {
             ShowReadFailure(ctx_.messages, source.Path(), readError);
             return LoadEnd::ReadFailed;
@@ -321,7 +338,7 @@ LoadEnd LoadFlow::LoadSourceIntoBuffer(const LoadSettings& s, int32_t announce, 
         case LoadFormat::IntelHex:
         case LoadFormat::Motorola:
         case LoadFormat::Tektronix:
-            end = LoadHex(format, source, s, showSum, detected);
+            end = LoadHex(format, source, s, showSum, detected, motorolaExtent);
             break;
         default:  // .exe, .com, binary, and values no reader knows
             end = LoadWhole(format, source, s, announce, detected);
@@ -397,7 +414,7 @@ LoadEnd LoadFlow::ShowNoMemoryForLoad() {
 }
 
 LoadEnd LoadFlow::LoadHex(LoadFormat format, LoadSource& source, const LoadSettings& s,
-                          int32_t showSum, bool detected) {
+                          int32_t showSum, bool detected, MotorolaExtentFromProbe& motorolaExtent) {
     Messages& messages = ctx_.messages;
     DataBuffer& buffer = ctx_.buffer;
     const TextFeed feed = source.AsFeed();
@@ -406,7 +423,7 @@ LoadEnd LoadFlow::LoadHex(LoadFormat format, LoadSource& source, const LoadSetti
     // would answer the same, and the Motorola one reads the whole file.
     if (!detected) {
         const std::optional<bool> yes =
-            ProbeFormat(messages, format, ProbeMode::ShowNo, feed, readError);
+            ProbeFormat(messages, format, ProbeMode::ShowNo, feed, readError, &motorolaExtent);
         if (!yes) {
             ShowReadFailure(messages, source.Path(), readError);
             return LoadEnd::ReadFailed;
@@ -419,8 +436,13 @@ LoadEnd LoadFlow::LoadHex(LoadFormat format, LoadSource& source, const LoadSetti
 
     ParsedImage extent;
     extent.HighAddress = static_cast<uint32_t>(source.Length());
-    if (!ReadHex(format, ports, ReadPass::Extent, extent, buffer.GetBufferSize(), source.Length(),
-                 fill, feed, readError)) {
+    // A Motorola pass the probe did shows now what it found.
+    const bool extentRead = motorolaExtent.ran ? motorolaExtent.ShowOn(ports)
+                                               : ReadHex(format, ports, ReadPass::Extent, extent,
+                                                         buffer.GetBufferSize(), source.Length(),
+                                                         fill, feed, readError);
+    if (motorolaExtent.ran) extent = std::move(motorolaExtent.extent);
+    if (!extentRead) {
         if (readError == 0) return LoadEnd::LoadFailed;
         ShowReadFailure(messages, source.Path(), readError);
         return LoadEnd::ReadFailed;

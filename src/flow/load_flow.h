@@ -15,6 +15,7 @@
 
 #include "buffer/address_entry.h"
 #include "buffer/formats/binary_image.h"
+#include "buffer/formats/extent_from_probe.h"
 #include "buffer/option_patches.h"
 #include "flow/file_dialogs.h"
 #include "flow/flow_context.h"
@@ -167,21 +168,26 @@ private:
     LoadEnd LoadWhole(LoadFormat format, LoadSource& source, const LoadSettings& s,
                       int32_t announce, bool detected);
     // detected: the format was just found by its probe.
+    // motorolaExtent: the extent pass when the Motorola probe did it.
     LoadEnd LoadHex(LoadFormat format, LoadSource& source, const LoadSettings& s, int32_t showSum,
-                    bool detected);
+                    bool detected, MotorolaExtentFromProbe& motorolaExtent);
     // The store pass, straight into the buffer at the destination, of the
     // data the extent pass found to end at extentHigh. A pass that fails, or
     // finds the file changed, puts back every byte it overwrote.
     LoadEnd StoreHex(LoadFormat format, LoadSource& source, const LoadSettings& s,
                      const ReaderPorts& ports, const FillSettings& fill, uint32_t extentHigh);
     void RememberFormat(LoadFormat format);
+    // RunLoad of a buffer whose block held blockBefore bytes before the load
+    // (and its dialog) began to grow it.
+    LoadEnd RunLoadHolding(const LoadSettings& s, std::size_t blockBefore);
 
     FlowContext ctx_;
     std::size_t windowBytes_ = kTextWindowBytes;
     ReadWatch readWatch_;
     // The buffer's block before the load began: what a store pass must put
-    // back when the file cannot be read to its end.
-    std::size_t blockBytesBeforeLoad_ = 0;
+    // back when the file cannot be read to its end. Past it the block holds
+    // zeros. Outside a load: every byte.
+    std::size_t blockBytesBeforeLoad_ = SIZE_MAX;
 };
 
 }  // namespace burnmark

@@ -1,6 +1,8 @@
 // Fuzzes the three format probes, on whole files and on heads, detection in
-// every mode, the probes over the file in small windows, and the .exe header
-// strip.
+// every mode, the probes over the file in small windows (the Motorola one also
+// doing the extent pass), and the .exe header strip.
+#include <optional>
+
 #include "buffer/formats/binary_image.h"
 #include "buffer/formats/detect_file.h"
 #include "buffer/formats/intel_hex.h"
@@ -24,6 +26,44 @@ bool ProbeInWindows(std::span<const uint8_t> block, std::size_t window) {
     };
     fuzzing::Check(windows.Feed(probe, block.size(), read) == 0);
     return probe.Answer();
+}
+
+// The Motorola probe doing the reader's extent pass as it goes, over the block
+// in windows: it answers as the probe alone, and when it says yes, the pass
+// found and showed what it finds and shows run alone.
+void ProbeWithExtent(std::span<const uint8_t> block, std::size_t window) {
+    QuietMessages messages;
+    MotorolaExtentFromProbe run;
+    run.imageSize = 0x2400;
+    run.textLength = block.size();
+    run.clock = [] { return int64_t{0}; };
+    TextWindows windows(window);
+    const TextRead read = [block](uint64_t offset, std::span<uint8_t> into) {
+        std::copy_n(block.begin() + static_cast<std::ptrdiff_t>(offset), into.size(), into.begin());
+        return 0;
+    };
+    const TextFeed feed = [&](TextScan& scan) { return windows.Feed(scan, block.size(), read); };
+    int readError = 0;
+    const std::optional<bool> yes =
+        ProbeFormat(messages, LoadFormat::Motorola, ProbeMode::Silent, feed, readError, &run);
+    fuzzing::Check(readError == 0 && yes.has_value());
+    fuzzing::Check(*yes == IsMotorolaHexFile(messages, ProbeMode::Silent, block));
+    fuzzing::Check(run.ran == *yes);
+    if (!run.ran) return;
+
+    QuietMessages shownAlone, shownBeside;
+    QuietProgress progress;
+    QuietPump pump;
+    const ReaderPorts alonePorts{shownAlone, progress, pump, run.clock};
+    ParsedImage alone;
+    const bool ok = LoadMotorolaHex(alonePorts, ReadPass::Extent, alone, run.imageSize, block);
+    fuzzing::Check(run.ShowOn({shownBeside, progress, pump, run.clock}) == ok);
+    fuzzing::Check(!progress.shown);
+    fuzzing::Check(shownBeside.boxes == shownAlone.boxes && shownBeside.texts.empty());
+    if (ok) {
+        fuzzing::Check(run.extent.HighAddress == alone.HighAddress);
+        fuzzing::Check(run.extent.LowAddress == alone.LowAddress);
+    }
 }
 
 }  // namespace
@@ -56,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                    IsMotorolaHexFile(messages, ProbeMode::Silent, block));
     fuzzing::Check(ProbeInWindows<TektronixHexProbe>(block, window) ==
                    IsTektronixHexFile(messages, ProbeMode::Silent, block));
+    ProbeWithExtent(block, window);
     std::span<const uint8_t> view = block;
     const bool stripped = StripExeHeader(view, messages);
     fuzzing::Check(stripped == (size >= kExeHeaderBytes));

@@ -4,11 +4,13 @@ namespace burnmark::testing {
 
 void FakeMessages::ShowMessage(const std::string& text) {
     shown.push_back({text, "", MsgButtons::Ok, MsgIcon::None, true});
+    if (onShow) onShow(text);
 }
 
 MsgAnswer FakeMessages::MessageBox(const std::string& text, const std::string& title,
                                    MsgButtons buttons, MsgIcon icon) {
     shown.push_back({text, title, buttons, icon, false});
+    if (onShow) onShow(text);
     if (!answers.empty()) {
         MsgAnswer a = answers.front();
         answers.pop_front();

@@ -28,6 +28,8 @@ public:
     // Answers given to MessageBox in turn; when empty, Yes/Ok.
     std::deque<MsgAnswer> answers;
     std::vector<Shown> shown;
+    // Runs as each message is shown, so that a test can see what came before it.
+    std::function<void(const std::string&)> onShow;
 
     std::vector<std::string> Texts() const;
     void Clear() { shown.clear(); }
@@ -60,27 +62,40 @@ public:
 
 class FakeProgress : public Progress {
 public:
-    void SetCaption(const std::string& caption) override { captions.push_back(caption); }
+    void SetCaption(const std::string& caption) override {
+        captions.push_back(caption);
+        events.push_back("caption " + caption);
+    }
     void Show() override {
         shown = true;
         ++shows;
+        events.push_back("show");
     }
     void Close() override {
         shown = false;
         ++closes;
+        events.push_back("close");
     }
     bool Shown() const override { return shown; }
-    void ProgressSetPosition(int p) override { position = p; }
+    void ProgressSetPosition(int p) override {
+        position = p;
+        events.push_back("position " + std::to_string(p));
+    }
     void ProgressStep() override {
         if (position < 100) ++position;
         ++steps;
+        events.push_back("step");
     }
     void ProgressFinish() override {
         position = 100;
         ++finishes;
+        events.push_back("finish");
     }
 
     std::vector<std::string> captions;
+    // Every call in its order: "caption C", "show", "close", "position P",
+    // "step", "finish".
+    std::vector<std::string> events;
     bool shown = false;
     int shows = 0, closes = 0, steps = 0, finishes = 0, position = 0;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "buffer/formats/extent_from_probe.h"
 #include "buffer/formats/intel_hex.h"
 #include "buffer/formats/motorola_hex.h"
 #include "buffer/formats/tektronix_hex.h"
@@ -40,10 +41,30 @@ bool Answer(const TextFeed& feed, int& readError) {
     return probe.Answer();
 }
 
+// The Motorola probe working out the reader's extent pass as it goes; when
+// it says yes, the pass's showing, kept in run.shown.
+bool AnswerWithExtent(const TextFeed& feed, int& readError, MotorolaExtentFromProbe& run) {
+    MotorolaHexProbe probe;
+    MotorolaExtentShadow shadow;
+    probe.FollowExtent(&shadow);
+    readError = feed(probe);
+    if (readError != 0 || !probe.Answer()) return false;
+    const ReaderPorts quiet{run.shown, run.shown, run.shown, run.clock};
+    run.extent = ParsedImage{};
+    run.extent.HighAddress = static_cast<uint32_t>(run.textLength);
+    MotorolaHexReader pass(quiet, ReadPass::Extent, run.extent, run.imageSize, run.textLength);
+    if (!pass.Begin()) return false;
+    pass.Adopt(shadow);
+    run.ok = pass.Finish();
+    run.ran = true;
+    return true;
+}
+
 }  // namespace
 
 std::optional<bool> ProbeFormat(Messages& messages, LoadFormat format, ProbeMode mode,
-                                const TextFeed& feed, int& readError) {
+                                const TextFeed& feed, int& readError,
+                                MotorolaExtentFromProbe* motorolaExtent) {
     readError = 0;
     bool yes = false;
     const char* name = "";
@@ -53,7 +74,8 @@ std::optional<bool> ProbeFormat(Messages& messages, LoadFormat format, ProbeMode
             name = "Intel";
             break;
         case LoadFormat::Motorola:
-            yes = Answer<MotorolaHexProbe>(feed, readError);
+            yes = motorolaExtent ? AnswerWithExtent(feed, readError, *motorolaExtent)
+                                 : Answer<MotorolaHexProbe>(feed, readError);
             name = "Motorola";
             break;
         case LoadFormat::Tektronix:
@@ -68,9 +90,10 @@ std::optional<bool> ProbeFormat(Messages& messages, LoadFormat format, ProbeMode
 }
 
 std::optional<LoadFormat> DetectHexFormat(Messages& messages, ProbeMode mode, const TextFeed& feed,
-                                          int& readError) {
+                                          int& readError, MotorolaExtentFromProbe* motorolaExtent) {
     for (LoadFormat f : {LoadFormat::IntelHex, LoadFormat::Motorola, LoadFormat::Tektronix}) {
-        const std::optional<bool> yes = ProbeFormat(messages, f, mode, feed, readError);
+        const std::optional<bool> yes =
+            ProbeFormat(messages, f, mode, feed, readError, motorolaExtent);
         if (!yes) return std::nullopt;
         if (*yes) return f;
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "buffer/formats/binary_image.h"
+#include "buffer/formats/extent_from_probe.h"
 #include "buffer/formats/record_scan.h"
 
 namespace burnmark {
@@ -31,11 +32,16 @@ bool ProbeFormat(Messages& messages, LoadFormat format, ProbeMode mode,
 
 // The same over a text given by feed (a file read in windows, each probe
 // reading it from the start): nullopt, with nothing said, when the text could
-// not be read; readError then holds the feed's code.
+// not be read; readError then holds the feed's code. With motorolaExtent, the
+// Motorola probe also does the extent pass of the Motorola reader as it walks
+// the file (extent_from_probe.h): when it says yes, motorolaExtent holds the
+// pass, ran.
 std::optional<LoadFormat> DetectHexFormat(Messages& messages, ProbeMode mode, const TextFeed& feed,
-                                          int& readError);
+                                          int& readError,
+                                          MotorolaExtentFromProbe* motorolaExtent = nullptr);
 std::optional<bool> ProbeFormat(Messages& messages, LoadFormat format, ProbeMode mode,
-                                const TextFeed& feed, int& readError);
+                                const TextFeed& feed, int& readError,
+                                MotorolaExtentFromProbe* motorolaExtent = nullptr);
 
 // Reads up to maxBytes from the start of a file; nullopt when it cannot be read.
 // extent tells whether that was the whole file.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 #include "buffer/formats/text_block.h"
@@ -28,10 +29,18 @@ std::size_t IntelHexReader::Scan(const TextWindow& window) {
     const uint8_t* p = window.bytes.data();
     const std::size_t n = window.bytes.size();
     std::size_t i = 0;
+    ScanTally tally = tally_;
+    Bases bases{segmentBase_, linearBase_, limit_};
+    const bool store = store_;
+    const AtScopeEnd keep([&] {
+        tally_ = tally;
+        std::tie(segmentBase_, linearBase_, limit_) =
+            std::tie(bases.segment, bases.linear, bases.limit);
+    });
 
     // LowAddress stays 0 for Intel: the tally's end alone is kept.
     while (!Done() && hex::SeekTo(p, n, i, ':')) {
-        tally_.found = true;
+        tally.found = true;
         Pace(window.offset + i);
 
         if (n - i < kRecordFrame) {
@@ -68,21 +77,21 @@ std::size_t IntelHexReader::Scan(const TextWindow& window) {
 
         if (type == 0 && count > 0) {
             const uint64_t address =
-                segmentBase_ + linearBase_ + (static_cast<unsigned>(addrHi) << 8 | addrLo);
-            if (address + count > limit_) {
+                bases.segment + bases.linear + (static_cast<unsigned>(addrHi) << 8 | addrLo);
+            if (address + count > bases.limit) {
                 Stop(ScanOutcome::OutOfBuffer);
                 break;
             }
-            if (store_) {
-                if (address + count > image_.Size() && !image_.Grow(limit_)) {
+            if (store) {
+                if (address + count > image_.Size() && !image_.Grow(bases.limit)) {
                     Stop(ScanOutcome::MemoryError);
                     break;
                 }
-                good = hex::StoreBytes(data, count, image_.Data() + address, sum);
+                good = hex::StoreBytes(data, count, image_.Put(address, count), sum);
             } else {
                 good = hex::AllDigits(data, 2 * static_cast<std::size_t>(count));
             }
-            tally_.end = std::max(tally_.end, address + count);
+            tally.end = std::max(tally.end, address + count);
         } else {
             good = hex::SumBytes(data, count, sum);
         }
@@ -91,8 +100,8 @@ std::size_t IntelHexReader::Scan(const TextWindow& window) {
             Stop(ScanOutcome::FormatError);
             break;
         }
-        if (store_ && checksum != static_cast<int>((0x100 - (sum & 0xFF)) & 0xFF)) {
-            ++tally_.mismatches;
+        if (store && checksum != static_cast<int>((0x100 - (sum & 0xFF)) & 0xFF)) {
+            ++tally.mismatches;
         }
         i = recordEnd;
 
@@ -100,23 +109,25 @@ std::size_t IntelHexReader::Scan(const TextWindow& window) {
             Stop(ScanOutcome::Ok);
             break;
         }
-        if (type == 2 || type == 4) {
-            const uint64_t value =
-                static_cast<uint64_t>(hex::Pair(data) << 8 | hex::Pair(data + 2));
-            if (type == 2) {
-                segmentBase_ = value << 4;
-            } else {
-                linearBase_ = value << 16;
-                if (store_ && linearBase_ >= limit_) {
-                    // The image takes in the 64 KB this base opens (also when
-                    // the image ends right at the base); it is allocated when
-                    // data arrive there, not for a bare base.
-                    limit_ = std::min(linearBase_ + 0x10000, image_.Cap());
-                }
-            }
-        }
+        if (type == 2 || type == 4)
+            TakeBase(type, static_cast<uint64_t>(hex::Pair(data) << 8 | hex::Pair(data + 2)),
+                     bases);
     }
     return Done() ? i : n;
+}
+
+void IntelHexReader::TakeBase(int type, uint64_t value, Bases& bases) {
+    if (type == 2) {
+        bases.segment = value << 4;
+        return;
+    }
+    bases.linear = value << 16;
+    if (store_ && bases.linear >= bases.limit) {
+        // The image takes in the 64 KB this base opens (also when the image
+        // ends right at the base); it is allocated when data arrive there,
+        // not for a bare base.
+        bases.limit = std::min(bases.linear + 0x10000, image_.Cap());
+    }
 }
 
 bool LoadIntelHex(const ReaderPorts& ports, ReadPass pass, ParsedImage& out, uint64_t imageSize,

@@ -34,6 +34,16 @@ public:
     std::size_t Scan(const TextWindow& window) override;
 
 private:
+    // What the records so far set: the bases added to every data address
+    // and how far data may reach.
+    struct Bases {
+        uint64_t segment;
+        uint64_t linear;
+        uint64_t limit;
+    };
+    // Takes the value of a type 02 or 04 record.
+    void TakeBase(int type, uint64_t value, Bases& bases);
+
     uint64_t segmentBase_ = 0;
     uint64_t linearBase_ = 0;
 };

@@ -28,6 +28,31 @@ int AddressBytes(uint8_t digit) {
 }
 
 bool IsDataType(uint8_t digit) { return digit >= '1' && digit <= '3'; }
+bool IsEndType(uint8_t digit) { return digit >= '7' && digit <= '9'; }
+
+enum class EndRecord { Cut, Bad, Good };
+
+// The end record (S7, S8, S9) whose "S" is at i, as the reader takes it: Cut
+// when the window ends within it and more text follows, Bad when the reader
+// refuses it (a count too small for its address, a character that is no
+// digit), else Good, with where it ends and whether its checksum matches.
+EndRecord ReadEndRecord(const TextWindow& window, std::size_t i, int addressBytes, std::size_t& end,
+                        bool& matches) {
+    const uint8_t* p = window.bytes.data();
+    const std::size_t n = window.bytes.size();
+    if (n - i < 4) return window.last ? EndRecord::Bad : EndRecord::Cut;
+    const int count = hex::Pair(p + i + 2);
+    if (count < addressBytes + 1) return EndRecord::Bad;
+    end = i + 4 + 2 * static_cast<std::size_t>(count);
+    if (end > n) return window.last ? EndRecord::Bad : EndRecord::Cut;
+    // Address and data count in the checksum alike.
+    unsigned sum = static_cast<unsigned>(count);
+    const bool good = hex::SumBytes(p + i + 4, count - 1, sum);
+    const int checksum = hex::Pair(p + i + 2 + 2 * static_cast<std::size_t>(count));
+    if (!good || checksum < 0) return EndRecord::Bad;
+    matches = checksum == static_cast<int>(~sum & 0xFF);
+    return EndRecord::Good;
+}
 
 // The type digits the probe takes: 0, 1, 2, 3, 5, 6, 7, 8, 9.
 bool IsProbedType(uint8_t digit) { return digit >= '0' && digit <= '9' && digit != '4'; }
@@ -47,6 +72,10 @@ std::size_t MotorolaHexReader::Scan(const TextWindow& window) {
     const uint8_t* p = window.bytes.data();
     const std::size_t n = window.bytes.size();
     std::size_t i = 0;
+    ScanTally tally = tally_;
+    const AtScopeEnd keep([&] { tally_ = tally; });
+    const uint64_t limit = limit_;
+    const bool store = store_;
 
     while (!Done() && hex::SeekTo(p, n, i, 'S')) {
         Pace(window.offset + i);
@@ -57,7 +86,11 @@ std::size_t MotorolaHexReader::Scan(const TextWindow& window) {
             ++i;
             continue;
         }
-        tally_.found = true;
+        tally.found = true;
+        if (IsEndType(digit)) {
+            if (!TakeEndRecord(window, i, addressBytes, tally)) return i;
+            break;
+        }
         if (n - i < 4) {
             if (!window.last) return i;
             Stop(ScanOutcome::FormatError);
@@ -87,18 +120,18 @@ std::size_t MotorolaHexReader::Scan(const TextWindow& window) {
         }
         const int dataCount = count - addressBytes - 1;
         const uint8_t* data = field + 2 * addressBytes;
-        if (IsDataType(digit) && dataCount > 0) {
+        if (dataCount > 0) {
             if (!good) {
                 Stop(ScanOutcome::FormatError);
                 break;
             }
-            if (address + dataCount > limit_) {
+            if (address + dataCount > limit) {
                 Stop(ScanOutcome::OutOfBuffer);
                 break;
             }
-            good = store_ ? hex::StoreBytes(data, dataCount, image_.Data() + address, sum)
-                          : hex::AllDigits(data, 2 * static_cast<std::size_t>(dataCount));
-            tally_.Cover(address, static_cast<uint64_t>(dataCount));
+            good = store ? hex::StoreBytes(data, dataCount, image_.Put(address, dataCount), sum)
+                         : hex::AllDigits(data, 2 * static_cast<std::size_t>(dataCount));
+            tally.Cover(address, static_cast<uint64_t>(dataCount));
         } else {
             good &= hex::SumBytes(data, dataCount, sum);
         }
@@ -107,16 +140,39 @@ std::size_t MotorolaHexReader::Scan(const TextWindow& window) {
             Stop(ScanOutcome::FormatError);
             break;
         }
-        if (store_ && checksum != static_cast<int>(~sum & 0xFF)) ++tally_.mismatches;
+        if (store && checksum != static_cast<int>(~sum & 0xFF)) ++tally.mismatches;
         i = recordEnd;
-        if (!IsDataType(digit)) {
-            ports_.progress.ProgressStep();
-            ports_.progress.ProgressStep();
-            Stop(ScanOutcome::Ok);
-            break;
-        }
     }
     return Done() ? i : n;
+}
+
+bool MotorolaHexReader::TakeEndRecord(const TextWindow& window, std::size_t& i, int addressBytes,
+                                      ScanTally& tally) {
+    std::size_t end = 0;
+    bool matches = true;
+    const EndRecord record = ReadEndRecord(window, i, addressBytes, end, matches);
+    if (record == EndRecord::Cut) return false;
+    if (record == EndRecord::Bad) {
+        Stop(ScanOutcome::FormatError);
+        return true;
+    }
+    if (store_ && !matches) ++tally.mismatches;
+    i = end;
+    // The end record fills the bar.
+    ports_.progress.ProgressStep();
+    ports_.progress.ProgressStep();
+    Stop(ScanOutcome::Ok);
+    return true;
+}
+
+void MotorolaHexReader::Adopt(const MotorolaExtentShadow& shadow) {
+    tally_ = shadow.tally;
+    // The end record fills the bar.
+    if (shadow.endRecord) {
+        ports_.progress.ProgressStep();
+        ports_.progress.ProgressStep();
+    }
+    if (shadow.stopped) Stop(shadow.outcome);
 }
 
 bool LoadMotorolaHex(const ReaderPorts& ports, ReadPass pass, ParsedImage& out, uint64_t imageSize,
@@ -150,6 +206,9 @@ std::size_t MotorolaHexProbe::Scan(const TextWindow& window) {
             no_ = true;
             break;
         }
+        if (shadow_ && !shadow_->stopped && IsEndType(digit) &&
+            !ShadowEnd(window, i, AddressBytes(digit)))
+            return start;
         i += 2;  // the scan goes on at the count field
         if (!IsDataType(digit)) continue;
         if (n - i < 2) {
@@ -158,8 +217,11 @@ std::size_t MotorolaHexProbe::Scan(const TextWindow& window) {
             break;
         }
         const int count = hex::Pair(p + i);
-        if (count < 1) continue;
         const int addressBytes = AddressBytes(digit);
+        if (count < 1) {
+            if (shadow_) ShadowData(count, addressBytes, p + i + 2);
+            continue;
+        }
         if (count < addressBytes + 1) {
             no_ = true;
             break;
@@ -177,9 +239,45 @@ std::size_t MotorolaHexProbe::Scan(const TextWindow& window) {
             break;
         }
         ++valid_;
+        if (shadow_) ShadowData(count, addressBytes, p + i + 2);
         i += 2 + 2 * static_cast<std::size_t>(count);
     }
     return i;
+}
+
+void MotorolaHexProbe::ShadowData(int count, int addressBytes, const uint8_t* fields) {
+    MotorolaExtentShadow& s = *shadow_;
+    if (s.stopped) return;
+    s.tally.found = true;
+    if (count < addressBytes + 1) {
+        s.stopped = true;
+        s.outcome = ScanOutcome::FormatError;
+        return;
+    }
+    const int dataCount = count - addressBytes - 1;
+    if (dataCount == 0) return;
+    uint64_t address = 0;
+    for (int k = 0; k < addressBytes; ++k)
+        address = address << 8 | static_cast<uint8_t>(hex::Pair(fields + 2 * k));
+    if (address + dataCount > kMaxImageSize) {
+        s.stopped = true;
+        s.outcome = ScanOutcome::OutOfBuffer;
+        return;
+    }
+    s.tally.Cover(address, static_cast<uint64_t>(dataCount));
+}
+
+bool MotorolaHexProbe::ShadowEnd(const TextWindow& window, std::size_t i, int addressBytes) {
+    MotorolaExtentShadow& s = *shadow_;
+    std::size_t end = 0;
+    bool matches = true;
+    const EndRecord record = ReadEndRecord(window, i, addressBytes, end, matches);
+    if (record == EndRecord::Cut) return false;
+    s.tally.found = true;
+    s.stopped = true;
+    s.outcome = record == EndRecord::Good ? ScanOutcome::Ok : ScanOutcome::FormatError;
+    s.endRecord = record == EndRecord::Good;
+    return true;
 }
 
 bool IsMotorolaHexFile(Messages& messages, ProbeMode mode, std::span<const uint8_t> block,

@@ -24,6 +24,16 @@ namespace burnmark {
                                    uint64_t imageSize, std::span<const uint8_t> file,
                                    const FillSettings& fill = {});
 
+// What the extent pass of the reader finds, as the probe works it out while it
+// walks the same records (MotorolaHexProbe::FollowExtent): the range of the
+// data, and where and how the pass stops.
+struct MotorolaExtentShadow {
+    ScanTally tally;
+    bool stopped = false;                   // the pass stopped before the end of the text ...
+    ScanOutcome outcome = ScanOutcome::Ok;  // ... so
+    bool endRecord = false;                 // at an end record
+};
+
 // The same reader as a scan over a text of textLength bytes given in windows
 // (ReadText); LoadMotorolaHex runs it over one window.
 class MotorolaHexReader final : public RecordReader {
@@ -31,6 +41,16 @@ public:
     MotorolaHexReader(const ReaderPorts& ports, ReadPass pass, ParsedImage& image,
                       uint64_t imageSize, uint64_t textLength, const FillSettings& fill = {});
     std::size_t Scan(const TextWindow& window) override;
+    // An extent pass that takes what the probe found in place of its scan:
+    // between Begin and Finish, it shows and ends as its scan would have.
+    void Adopt(const MotorolaExtentShadow& shadow);
+
+private:
+    // The end record whose "S" is at i: the scan stops there (having read
+    // it, i past it, or refused it); false, with nothing done, when the
+    // window cuts it and more text follows.
+    bool TakeEndRecord(const TextWindow& window, std::size_t& i, int addressBytes,
+                       ScanTally& tally);
 };
 
 // True when every S1, S2 and S3 record up to the end of the block has a
@@ -48,9 +68,24 @@ public:
     bool Done() const override { return no_; }
     bool Answer() const { return !no_ && valid_ > 0; }
 
+    // Works out, as the probe walks the text, what the reader's extent pass
+    // would find in it; right whenever the answer is yes. The probe and the
+    // reader walk the records alike up to the reader's stop whenever every
+    // "S" and "%" of the text passes the probe, so the probe need only take
+    // the address of each data record, the record where the reader stops,
+    // and the end record the reader checks and the probe passes over.
+    void FollowExtent(MotorolaExtentShadow* shadow) { shadow_ = shadow; }
+
 private:
+    // A data record that passed the probe, or one whose count the probe
+    // passes over (count < 1): the reader refuses it.
+    void ShadowData(int count, int addressBytes, const uint8_t* fields);
+    // An end record at i; false when the window cuts it and more text follows.
+    bool ShadowEnd(const TextWindow& window, std::size_t i, int addressBytes);
+
     uint64_t valid_ = 0;
     bool no_ = false;
+    MotorolaExtentShadow* shadow_ = nullptr;
 };
 
 // The record types the writer saves.

@@ -80,12 +80,13 @@ bool StoreImage::Open(Messages& messages, const char* title, const ParsedImage& 
         target_ = true;
         data_ = out.Target.data();
         size_ = std::min<uint64_t>({out.Target.size(), imageSize, kMaxImageSize});
-        std::memset(data_, fill, static_cast<std::size_t>(size_));
+        filled_ = 0;
         return true;
     }
     if (!AllocateImage(messages, title, own_, imageSize, fill)) return false;
     data_ = own_.data();
     size_ = own_.size();
+    filled_ = size_;
     return true;
 }
 
@@ -99,6 +100,7 @@ bool StoreImage::Grow(uint64_t n) {
     }
     data_ = own_.data();
     size_ = own_.size();
+    filled_ = size_;
     return true;
 }
 
@@ -149,6 +151,8 @@ bool RecordReader::Finish() {
         ShowMemoryError(ports_.messages, frame_.title);
         return false;
     }
+    // A failed pass leaves its target to the caller, who puts it back.
+    if (store_ && outcome_ == ScanOutcome::Ok && tally_.found) image_.Complete();
     return FinishRead(ports_, outcome_, tally_, image_.Own(), out_);
 }
 

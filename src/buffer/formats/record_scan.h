@@ -117,6 +117,11 @@ inline int Pair(const uint8_t* p) {
 // Moves i to the next c at or after it among the n bytes at p; false when
 // there is none.
 inline bool SeekTo(const uint8_t* p, std::size_t n, std::size_t& i, uint8_t c) {
+    // Records follow one another with a line end between: the next start is
+    // most often a few characters on, nearer than a call to memchr is worth.
+    for (std::size_t end = std::min(n, i + 4); i < end; ++i) {
+        if (p[i] == c) return true;
+    }
     if (i >= n) return false;
     const void* at = std::memchr(p + i, c, n - i);
     if (!at) return false;
@@ -298,20 +303,31 @@ void ShowMemoryError(Messages& messages, const char* title);
                                  uint64_t imageSize, uint8_t fill);
 
 // The bytes a store pass writes: an image of its own, or the caller's
-// ParsedImage::Target, pre-filled alike.
+// ParsedImage::Target. Either reads as pre-filled once the pass is complete;
+// a target gets its pre-fill only where no data land, as the pass goes, so
+// that each of its bytes is written once (a buffer grown for the load is
+// fresh memory: a page touched twice costs twice).
 class StoreImage {
 public:
-    // The image pre-filled with fill: the target (at most imageSize bytes of
-    // it), or one of its own (AllocateImage). False after "Memory Error.".
+    // The image: the target (at most imageSize bytes of it), or one of its own
+    // pre-filled with fill (AllocateImage). False after "Memory Error.".
     bool Open(Messages& messages, const char* title, const ParsedImage& out, uint64_t imageSize,
               uint8_t fill);
 
-    uint8_t* Data() { return data_; }
     uint64_t Size() const { return size_; }
     // The most the image may grow to: a target never grows.
     uint64_t Cap() const { return target_ ? size_ : kMaxImageSize; }
     // Grows an image of its own to n bytes of the fill; false when memory is short.
     bool Grow(uint64_t n);
+    // Where the count bytes of data for address go (address + count <= Size()):
+    // the gap before them that nothing wrote yet gets the pre-fill first.
+    uint8_t* Put(uint64_t address, uint64_t count) {
+        if (address > filled_) std::memset(data_ + filled_, fill_, address - filled_);
+        filled_ = std::max(filled_, address + count);
+        return data_ + address;
+    }
+    // The pre-fill past the last data, once the pass has succeeded.
+    void Complete() { (void)Put(size_, 0); }
     // The image of its own, for FinishRead (empty with a target).
     std::vector<uint8_t>& Own() { return own_; }
 
@@ -319,6 +335,7 @@ private:
     std::vector<uint8_t> own_;
     uint8_t* data_ = nullptr;
     uint64_t size_ = 0;
+    uint64_t filled_ = 0;  // bytes below it hold data or the pre-fill
     uint8_t fill_ = 0;
     bool target_ = false;
 };
@@ -337,6 +354,22 @@ struct ScanTally {
         low = std::min(low, address);
         end = std::max(end, address + count);
     }
+};
+
+// Runs f as the scope ends, whichever way it ends. The readers copy the fields
+// their scan updates into locals and write them back so: each data byte they
+// store could otherwise be a store into the fields, which the compiler would
+// then read again after every record.
+template <class F>
+class AtScopeEnd {
+public:
+    explicit AtScopeEnd(F f) : f_(std::move(f)) {}
+    ~AtScopeEnd() { f_(); }
+    AtScopeEnd(const AtScopeEnd&) = delete;
+    AtScopeEnd& operator=(const AtScopeEnd&) = delete;
+
+private:
+    F f_;
 };
 
 // The end of a reader's frame. A scan that met no record is a format error.

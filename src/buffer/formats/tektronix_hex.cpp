@@ -60,6 +60,10 @@ std::size_t TektronixHexReader::Scan(const TextWindow& window) {
     const uint8_t* p = window.bytes.data();
     const std::size_t n = window.bytes.size();
     std::size_t i = 0;
+    ScanTally tally = tally_;
+    const AtScopeEnd keep([&] { tally_ = tally; });
+    const uint64_t limit = limit_;
+    const bool store = store_;
 
     while (!Done() && hex::SeekTo(p, n, i, '/')) {
         Pace(window.offset + i);
@@ -68,7 +72,7 @@ std::size_t TektronixHexReader::Scan(const TextWindow& window) {
             ++i;
             continue;
         }
-        tally_.found = true;
+        tally.found = true;
         if (n - i < kHeadChars) {
             Stop(ScanOutcome::FormatError);
             break;
@@ -90,25 +94,26 @@ std::size_t TektronixHexReader::Scan(const TextWindow& window) {
         }
         const uint8_t* data = p + i + kHeadChars;
         const uint64_t address = head.address;
-        if (address + head.count > limit_) {
+        if (address + head.count > limit) {
             Stop(ScanOutcome::OutOfBuffer);
             break;
         }
         unsigned digits = 0;
         bool bad = false;
+        uint8_t* stored = store ? image_.Put(address, static_cast<uint64_t>(head.count)) : nullptr;
         for (int k = 0; k < head.count; ++k) {
             const int b = hex::Pair(data + 2 * k);
             bad |= b < 0;
             digits += static_cast<unsigned>((b >> 4) + (b & 15));
-            if (store_) image_.Data()[address + k] = static_cast<uint8_t>(b);
+            if (stored) stored[k] = static_cast<uint8_t>(b);
         }
         const int checksum = hex::Pair(data + 2 * head.count);
         if (bad || checksum < 0) {
             Stop(ScanOutcome::FormatError);
             break;
         }
-        if (store_ && (digits & 0xFF) != static_cast<unsigned>(checksum)) ++tally_.mismatches;
-        tally_.Cover(address, static_cast<uint64_t>(head.count));
+        if (store && (digits & 0xFF) != static_cast<unsigned>(checksum)) ++tally.mismatches;
+        tally.Cover(address, static_cast<uint64_t>(head.count));
         i = recordEnd;
     }
     return Done() ? i : n;

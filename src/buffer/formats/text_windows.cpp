@@ -11,6 +11,7 @@ namespace {
 // Room for a record left cut besides the new bytes: no record of the three
 // formats is longer.
 constexpr std::size_t kCarryRoom = 1024;
+constexpr std::size_t kFirstWindowBytes = 64 * 1024;
 
 }  // namespace
 
@@ -24,10 +25,14 @@ bool TextWindows::Reserve() {
 int TextWindows::Feed(TextScan& scan, uint64_t length, const TextRead& read) {
     uint64_t offset = 0;   // where the block's first byte lies in the text
     std::size_t kept = 0;  // bytes at the block's start that the scan left
+    // A probe is mostly done within its first records: the windows begin
+    // small and double up to their size, so that it reads little more.
+    std::size_t window = std::min(windowBytes_, kFirstWindowBytes);
     for (;;) {
         const uint64_t next = offset + kept;
         const std::size_t fresh =
-            static_cast<std::size_t>(std::min<uint64_t>(windowBytes_, length - next));
+            static_cast<std::size_t>(std::min<uint64_t>(window, length - next));
+        window = std::min(windowBytes_, 2 * window);
         // A scan leaves less than a record; should it ever leave more, the
         // block grows rather than the scan going round without new bytes.
         if (block_.size() < kept + fresh && !block_.Resize(kept + fresh + kCarryRoom))

@@ -1,6 +1,7 @@
-// The text of a file fed to a scan in windows: one block of a few MB, reused
+// The text of a file fed to a scan in windows: one block of a megabyte, reused
 // for every window, so that a scan over a file of any size keeps its memory
-// flat and reads what stays in the cache.
+// flat, and the window a read has just filled is still in the processor's
+// cache when the scans (a probe and a pass side by side) read it.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,7 @@
 
 namespace burnmark {
 
-inline constexpr std::size_t kTextWindowBytes = 4u << 20;
+inline constexpr std::size_t kTextWindowBytes = 1u << 20;
 
 // Reads into.size() bytes of the text at offset: 0 when every byte arrived,
 // else a code the caller knows (ReadFileAt's).
@@ -20,8 +21,9 @@ using TextRead = std::function<int(uint64_t offset, std::span<uint8_t> into)>;
 
 class TextWindows {
 public:
-    // windowBytes: the new bytes each window brings (at least 1); a window
-    // also holds the record the one before left cut.
+    // windowBytes: the most new bytes a window brings (at least 1; the first
+    // windows bring less, from 64 KB up); a window also holds the record the
+    // one before left cut.
     explicit TextWindows(std::size_t windowBytes = kTextWindowBytes);
 
     // Takes the block for the windows; false when there is no memory for it.

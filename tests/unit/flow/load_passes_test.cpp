@@ -241,7 +241,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PlacedCase{"Intel", ":020002001122C9\r\n:0100100033BC\r\n:00000001FF\r\n", 0x00},
         PlacedCase{"Motorola", "S10500021122C5\r\nS104001033B8\r\nS9030000FC\r\n", 0xFF},
-        PlacedCase{"Tektronix", "/00020204112206\r\n/001001023306\r\n/00000000\r\n", 0x00}),
+        PlacedCase{"Tektronix", "/00020204112206\r\n/001001023306\r\n/00000000\r\n", 0x00},
+        // The higher record first: the gap below it, filled as the pass met
+        // it, keeps the data that come later.
+        PlacedCase{"IntelHigherFirst", ":0100100033BC\r\n:020002001122C9\r\n:00000001FF\r\n", 0x00},
+        PlacedCase{"MotorolaHigherFirst", "S104001033B8\r\nS10500021122C5\r\nS9030000FC\r\n", 0xFF},
+        PlacedCase{"TektronixHigherFirst", "/001001023306\r\n/00020204112206\r\n/00000000\r\n",
+                   0x00}),
     [](const ::testing::TestParamInfo<PlacedCase>& info) { return info.param.name; });
 
 struct DetectCase {
