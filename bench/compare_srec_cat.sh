@@ -7,8 +7,9 @@
 #   bench/compare_srec_cat.sh [ROUNDS]          default 5
 #
 # Ours: bench_copy_page_steps, the whole core in an application folder laid
-# from the sample catalogue, the sample's default device restored as at a
-# start, and the Load (and Save) step clicked with the dialogs' own logic and
+# from the sample catalogue before the process (untimed, as the operator's
+# program finds its folder in place), the sample's default device restored as
+# at a start, and the Load (and Save) step clicked with the dialogs' own logic and
 # the settings a fresh user has. A load row loads the file; a save row loads
 # the binary data file and saves all of it in the same process, as srec_cat
 # converts the binary file in one. Only what the dialogs allow is run: an
@@ -73,9 +74,17 @@ run() {
     run_kib=$(tail -1 "$work/time.txt")
 }
 
+# Lays a fresh application folder for the next run of ours, untimed: the
+# dialogs of a run write their answers there.
+lay() {
+    rm -rf "$work/app"
+    "$bench" lay "$work/app" >/dev/null
+}
+
 # Ours: run, then its steps' seconds, finishes and pauses from its output.
 run_ours() {
-    run "$bench" "$@"
+    lay
+    BENCH_APP_DIR="$work/app" run "$bench" "$@"
     our_s=$run_s
     our_kib=$run_kib
     read -r step_s finishes pause_ms < <(awk '$1 == "step" { s += $4; n += $6; p += $8 }
@@ -127,13 +136,14 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 # or our save reads back to the data.
 check_row() {  # check_row load|save FORMAT DATA FILE-OR-OUT
     local kind=$1 f=$2 d=$3 file=$4
+    lay
     if [ "$kind" = load ]; then
-        "$bench" load "$file" "$d" >/dev/null
+        BENCH_APP_DIR="$work/app" "$bench" load "$file" "$d" >/dev/null
         # shellcheck disable=SC2046
         srec_cat "$file" $(srec_in "$f") -o "$work/back.bin" -binary
     else
         rm -f "$file"
-        "$bench" save "$f" "$d" "$file" >/dev/null
+        BENCH_APP_DIR="$work/app" "$bench" save "$f" "$d" "$file" >/dev/null
         # shellcheck disable=SC2046
         srec_cat "$file" $(srec_in "$f") -o "$work/back.bin" -binary
         rm -f "$file"

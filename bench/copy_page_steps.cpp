@@ -1,10 +1,9 @@
 // The Copy page's Load and Save steps as the operator runs them: the whole
-// core (ProgramCore) in a temporary application folder laid from the sample
-// catalogue, the last device restored as at a start (the sample's default,
-// ATMEL AT89C51), and the steps clicked with the load and save dialogs' own
-// logic. The dialogs open with the settings a fresh user has (no [LoadDlg] or
-// [SaveDlg] yet): the operator types the file's name into the load dialog,
-// which takes the file's whole range from it, and presses Load with the rest
+// core (ProgramCore) in an application folder laid from the sample catalogue,
+// the last device restored as at a start (the sample's default, ATMEL
+// AT89C51), and the steps clicked with the load and save dialogs' own logic. The dialogs open with
+// the settings a fresh user has (no [LoadDlg] or [SaveDlg] yet): the operator types the file's name
+// into the load dialog, which takes the file's whole range from it, and presses Load with the rest
 // as the dialog opened it ("Auto Detect", "Fill unused with" FF ticked); in
 // the save dialog the operator types the name, picks the format, types the
 // end of the range and presses Save.
@@ -13,6 +12,13 @@
 //                                               binary file) the loaded bytes are checked
 //   bench_copy_page_steps save FORMAT DATA OUT  the Load step on the binary file DATA, then
 //                                               the Save step of all of it as FORMAT to OUT
+//   bench_copy_page_steps lay DIR               lays the application folder DIR (a new
+//                                               folder) and starts the program in it once
+//
+// The load and save cases run in the folder BENCH_APP_DIR names when it is
+// set, as a program started in its folder before (lay it first, and again
+// for each run: the dialogs write their answers there). Without it a case
+// lays a temporary folder itself, and its time includes the laying.
 //
 // FORMAT: intel, s19, s28, s37, tek, bin. For each step it prints
 //
@@ -25,7 +31,7 @@
 // memory of the process (getrusage), so that each process runs one case.
 //
 // BURNMARK_SAMPLE_DIR: the sample catalogue (default: the build's
-// build/sample); TMPDIR: where the application folder is laid.
+// build/sample); TMPDIR: where a temporary application folder is laid.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -124,29 +130,51 @@ std::string SampleDir() {
     return BURNMARK_SAMPLE_DIR;
 }
 
-// A fresh application folder laid from the sample: the catalogue, and no
-// settings until the start writes its default device.
-std::string LayAppDir() {
+// Copies the sample catalogue into the folder dir (which exists) and starts
+// the program there once: the entry rules write the default device. False
+// (and said why) when the sample is not there.
+bool LayInto(const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::copy(SampleDir(), dir, std::filesystem::copy_options::recursive, ec);
+    if (ec || !std::filesystem::exists(dir + "/Select.ini")) {
+        std::fprintf(stderr, "no sample catalogue in %s\n", SampleDir().c_str());
+        return false;
+    }
+    ApplyEntryRules(dir + "/");
+    return true;
+}
+
+// The folder BENCH_APP_DIR names, or a temporary one laid from the sample;
+// owned: the temporary folder, which the case removes at its end.
+std::string AppDir(bool& owned) {
+    if (const char* dir = std::getenv("BENCH_APP_DIR"); dir && *dir) {
+        owned = false;
+        std::string path = dir;
+        if (path.back() != '/') path += '/';
+        if (std::filesystem::exists(path + "Select.ini")) return path;
+        std::fprintf(stderr, "no application folder at %s (lay it first)\n", dir);
+        std::exit(1);
+    }
     std::string pattern =
         (std::filesystem::temp_directory_path() / "bench_copy_page_steps.XXXXXX").string();
     if (!::mkdtemp(pattern.data())) {
         std::perror("mkdtemp");
         std::exit(1);
     }
-    std::error_code ec;
-    std::filesystem::copy(SampleDir(), pattern, std::filesystem::copy_options::recursive, ec);
-    if (ec || !std::filesystem::exists(pattern + "/Select.ini")) {
-        std::fprintf(stderr, "no sample catalogue in %s\n", SampleDir().c_str());
+    if (!LayInto(pattern)) {
+        std::error_code ec;
         std::filesystem::remove_all(pattern, ec);
         std::exit(1);
     }
+    owned = true;
     return pattern + "/";
 }
 
-// The program's entry in a fresh folder: its rules write the default device.
-AppState StartedState() {
+// The program's entry in its folder: its rules write the default device
+// where none is written yet.
+AppState StartedState(bool& ownsAppDir) {
     AppState state;
-    state.AppDir = LayAppDir();
+    state.AppDir = AppDir(ownsAppDir);
     ApplyEntryRules(state.AppDir);
     return state;
 }
@@ -156,7 +184,7 @@ AppState StartedState() {
 class OperatorPath {
 public:
     OperatorPath()
-        : state_(StartedState()),
+        : state_(StartedState(ownsAppDir_)),
           core_(state_, CorePorts{usb_, messages_, sounds_, pump_, progress_, processes_},
                 ReadMainSettings(Profile(state_.HistoryIniPath()))) {
         NoSessionView view;
@@ -172,7 +200,7 @@ public:
     }
     ~OperatorPath() {
         std::error_code ec;
-        std::filesystem::remove_all(state_.AppDir, ec);
+        if (ownsAppDir_) std::filesystem::remove_all(state_.AppDir, ec);
     }
 
     // The Load step on the file; false (and said why) when it did not land.
@@ -235,6 +263,7 @@ private:
         return false;
     }
 
+    bool ownsAppDir_ = false;
     AppState state_;
     NoProgrammer usb_;
     QuietMessages messages_{/*echo=*/false};
@@ -318,6 +347,15 @@ int SaveCase(SaveFormat format, const std::string& dataPath, const std::string& 
     return 0;
 }
 
+int LayCase(const std::string& dir) {
+    std::error_code ec;
+    if (!std::filesystem::create_directory(dir, ec)) {
+        std::fprintf(stderr, "%s: %s\n", dir.c_str(), ec ? ec.message().c_str() : "exists already");
+        return 1;
+    }
+    return LayInto(dir) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -327,8 +365,9 @@ int main(int argc, char** argv) {
     SaveFormat format;
     if (mode == "save" && argc == 5 && ParseFormat(argv[2], format))
         return SaveCase(format, argv[3], argv[4]);
+    if (mode == "lay" && argc == 3) return LayCase(argv[2]);
     std::fprintf(stderr,
-                 "usage: %s load FILE [EXPECTED] | save FORMAT DATA OUT\n"
+                 "usage: %s load FILE [EXPECTED] | save FORMAT DATA OUT | lay DIR\n"
                  "FORMAT: intel s19 s28 s37 tek bin\n",
                  argv[0]);
     return 2;
