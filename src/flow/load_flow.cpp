@@ -229,6 +229,7 @@ bool LoadFlow::ReadSourceFile(const LoadSettings& s, LoadSource& source) {
         return false;
     }
     source.SetReadWatch(readWatch_);
+    source.PumpBetweenReads(ctx_.pump);
     return true;
 }
 

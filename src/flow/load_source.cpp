@@ -22,7 +22,9 @@ LoadSource::LoadSource(LoadSource&& other) noexcept
       watch_(std::move(other.watch_)),
       start_(other.start_),
       length_(other.length_),
-      windows_(std::move(other.windows_)) {}
+      windows_(std::move(other.windows_)),
+      pump_(other.pump_),
+      lastPump_(other.lastPump_) {}
 
 LoadSource& LoadSource::operator=(LoadSource&& other) noexcept {
     if (this != &other) {
@@ -34,6 +36,8 @@ LoadSource& LoadSource::operator=(LoadSource&& other) noexcept {
         start_ = other.start_;
         length_ = other.length_;
         windows_ = std::move(other.windows_);
+        pump_ = other.pump_;
+        lastPump_ = other.lastPump_;
     }
     return *this;
 }
@@ -54,9 +58,18 @@ bool LoadSource::Open(int fd, std::string path, const FileStamp& stamp, uint64_t
     return windows_.Reserve();
 }
 
+void LoadSource::PumpBetweenReads(Pump& pump) {
+    pump_ = &pump;
+    lastPump_ = SteadyMillis();
+}
+
 int LoadSource::Read(uint64_t offset, std::span<uint8_t> into) {
     const int error = ReadFileAt(fd_, start_ + offset, into);
     if (error == 0 && watch_) watch_(offset, into);
+    if (pump_ && SteadyMillis() - lastPump_ >= ScanPacer::kPumpIntervalMs) {
+        pump_->ProcessEvents();
+        lastPump_ = SteadyMillis();
+    }
     return error;
 }
 

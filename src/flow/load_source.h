@@ -42,6 +42,11 @@ public:
     bool Open(int fd, std::string path, const FileStamp& stamp, uint64_t start, uint64_t length,
               std::size_t windowBytes = kTextWindowBytes);
     void SetReadWatch(ReadWatch watch) { watch_ = std::move(watch); }
+    // Pumps the window's events after a read once ScanPacer::kPumpIntervalMs
+    // have passed since the last pump, so that a scan without a pacer of its
+    // own (the format check, which may walk the whole file) keeps the window
+    // alive. Before the first read: the time counts from here.
+    void PumpBetweenReads(Pump& pump);
 
     const std::string& Path() const { return path_; }
     uint64_t Length() const { return length_; }
@@ -71,6 +76,8 @@ private:
     uint64_t start_ = 0;
     uint64_t length_ = 0;
     TextWindows windows_;
+    Pump* pump_ = nullptr;
+    int64_t lastPump_ = 0;
 };
 
 // "Can't read" the file and why (ReadFileAt's code or kFileChanged), titled

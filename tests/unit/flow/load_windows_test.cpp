@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -90,6 +93,32 @@ TEST_F(LoadWindows, EveryWindowSizeLoadsTheSameBytes) {
             EXPECT_EQ(r.messages, whole.messages);
         }
     }
+}
+
+// The Motorola check walks the whole file before any pass shows its progress:
+// a slow disk does not stop the window there either.
+TEST_F(LoadWindows, TheWindowIsPumpedWhileTheFormatCheckReadsASlowFile) {
+    const std::string path = WriteData("slow.s28", Texts()[1].text);
+    ASSERT_TRUE(buffer.SetBufferSize(0x10000));
+    HandBack(path, {{"Format", "5"}});  // Motorola
+    std::vector<std::string> log;
+    int pass = 0;
+    int slowReads = 3;
+    pump.onProcess = [&] { log.push_back("pump"); };
+    LoadFlow flow(Context());
+    flow.SetTextWindowBytes(2048);
+    flow.SetReadWatch([&](uint64_t offset, std::span<uint8_t>) {
+        if (offset == 0) ++pass;
+        log.push_back("read " + std::to_string(pass));
+        if (pass == 1 && slowReads-- > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    });
+
+    ASSERT_EQ(flow.RunLoad(HandedBack()), LoadEnd::Loaded);
+    const auto first = std::find(log.begin(), log.end(), "read 1");
+    const auto last = std::find(log.rbegin(), log.rend(), "read 1").base();
+    ASSERT_GT(std::count(first, last, "read 1"), 2);
+    EXPECT_GT(std::count(first, last, "pump"), 0) << ::testing::PrintToString(log);
 }
 
 struct ShrinkCase {
